@@ -1,0 +1,17 @@
+# Shared by scripts/test and scripts/run: install the Debian packages the build needs,
+# skipping apt-get entirely when all of them are present.
+PELORIX_PACKAGES=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev qt6-serialport-dev libqcustomplot-dev libxkbcommon-dev)
+
+pelorix_install_deps() {
+    local missing=() p
+    for p in "${PELORIX_PACKAGES[@]}" "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
