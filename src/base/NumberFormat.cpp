@@ -2,9 +2,10 @@
 
 #include <QLocale>
 #include <atomic>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -20,13 +21,18 @@ struct TDecimal {
 TDecimal ToDecimal(double value) {
     TDecimal d;
     d.negative = std::signbit(value);
+    // "d.dddddddddddddde[+-]X": 15 significant digits, correctly rounded.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    // buf: "d.ddddddddddddddde[+-]XX"
-    std::string s(buf);
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    const std::string_view s(buf, size_t(res.ptr - buf));
     const auto e = s.find('e');
-    d.digits = s.substr(0, 1) + s.substr(2, e - 2);
-    d.pointPos = std::stoi(s.substr(e + 1)) + 1;
+    d.digits.reserve(15);
+    d.digits.push_back(s[0]);
+    d.digits.append(s.substr(2, e - 2));
+    int exponent = 0;
+    std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exponent);
+    d.pointPos = exponent + 1;
     while (!d.digits.empty() && d.digits.back() == '0')
         d.digits.pop_back();
     if (d.digits.empty())
@@ -78,9 +84,13 @@ QChar DecimalSeparator() {
     return point.isEmpty() ? QLatin1Char('.') : point.at(0);
 }
 
-void SetDecimalSeparator(QChar separator) { gSeparatorOverride.store(separator.unicode()); }
+void SetDecimalSeparator(QChar separator) {
+    gSeparatorOverride.store(separator.unicode());
+}
 
-QString FloatToStr(double value) { return FloatToStr(value, DecimalSeparator()); }
+QString FloatToStr(double value) {
+    return FloatToStr(value, DecimalSeparator());
+}
 
 QString FloatToStr(double value, QChar separator) {
     if (!std::isfinite(value))
