@@ -1,0 +1,115 @@
+#include "devices/psd4/PSD4.h"
+
+#include "base/DateTime.h"
+#include "base/LogCategories.h"
+#include "base/OperatorMessage.h"
+#include "serial/SerialPort.h"
+
+#include <QThread>
+#include <mutex>
+
+namespace {
+
+const QString kIdentifyRequest = QStringLiteral("/1?22\r");
+const QString kIdentifyReady = QStringLiteral("/0`255");
+constexpr double kStopLimit_s = 5.0;
+constexpr unsigned long kStopPollMS = 100;
+constexpr unsigned long kWaitPollMS = 250;
+
+double SecondsBetween(TDateTime from, TDateTime to) {
+    return (to - from) * SecondsPerDay;
+}
+
+} // namespace
+
+void InitializePSD4Module() {
+    static std::once_flag once;
+    std::call_once(once, [] { LogInitialization(lcPSD4()); });
+}
+
+TPSD4::TPSD4() {
+    InitializePSD4Module();
+}
+
+TPSD4::~TPSD4() = default;
+
+bool TPSD4::Connect(const QString& aCOMPort) {
+    fCOM = std::make_unique<TSerialPort>();
+    fCOM->SetPort(aCOMPort);
+    const TSerialResponse r = fCOM->Send2(kIdentifyRequest, true);
+    if (r.Status.isEmpty() && r.Response == kIdentifyReady) {
+        pState = ps_Connected;
+        return true;
+    }
+    return false;
+}
+
+bool TPSD4::SendCommand(const QString& aCommand, TSerialResponse& aResponse, bool aWantAnswer) {
+    const QString frame = QLatin1Char('/') + pAddressASCII + aCommand + QLatin1Char('\r');
+    aResponse.Init();
+    if (pState == ps_Undefined || !fCOM) {
+        aResponse.Status = QStringLiteral("Pump state undefined, cannot send command: ") + frame;
+        return false;
+    }
+    aResponse = fCOM->Send2(frame, aWantAnswer);
+    if (!aWantAnswer)
+        return false;
+    SetStatus(aResponse);
+    LastCommand = aCommand;
+    return true;
+}
+
+void TPSD4::SetStatus(const TSerialResponse& aResponse) {
+    const QString port = fCOM ? fCOM->Port() : QString();
+    if (aResponse.Response.size() < 3) {
+        // Nothing to decode (a time-out gives an empty reply): State and Busy stay, so the
+        // callers' loops end by their own time limits.
+        ShowMessage(QStringLiteral("Set pump states failed. Used string: ") + aResponse.Response);
+    } else {
+        DecodePumpStatusCharacter(aResponse.Response.at(2), pState, pBusy);
+    }
+    qCDebug(lcPSD4).noquote() << QStringLiteral("PSD4@") + port + QStringLiteral(" Setstatus: ") +
+                                     StatusAsString();
+}
+
+QString TPSD4::StatusAsString() const {
+    QString text = PumpStateName(pState).mid(3);
+    text.replace(QStringLiteral("__"), QStringLiteral(" - "));
+    text.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return (pBusy ? QStringLiteral("Busy, ") : QStringLiteral("Ready, ")) + text;
+}
+
+void TPSD4::Initialize(const QString& aCommand, QString& Feedback) {
+    Q_UNUSED(Feedback);
+    TSerialResponse response;
+    SendCommand(aCommand, response, true);
+    pInitialized = true;
+}
+
+bool TPSD4::Stop() {
+    const TDateTime started = Now();
+    TSerialResponse response;
+    SendCommand(QStringLiteral("T"), response, true);
+    for (;;) {
+        if (!pBusy)
+            return pState == ps_No_error;
+        QThread::msleep(kStopPollMS);
+        SendCommand(QStringLiteral("Q"), response, true);
+        if (SecondsBetween(started, Now()) > kStopLimit_s)
+            return false;
+    }
+}
+
+bool TPSD4::WaitUntilFree(double TimeOut_s) {
+    const TDateTime started = Now();
+    pBusy = true;
+    double elapsed_s = -1.0;
+    TSerialResponse response;
+    while (pBusy && elapsed_s <= TimeOut_s) {
+        QThread::msleep(kWaitPollMS);
+        const TDateTime asked = Now();
+        SendCommand(QStringLiteral("Q"), response, true);
+        elapsed_s = SecondsBetween(started, asked);
+    }
+    return elapsed_s <= TimeOut_s;
+}
