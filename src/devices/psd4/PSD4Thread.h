@@ -1,0 +1,77 @@
+#pragma once
+
+#include "base/DateTime.h"
+
+#include <QString>
+#include <QThread>
+#include <atomic>
+
+class TPSD4;
+
+// What the pump worker and the user-interface side hand each other, copied whole.
+struct TPSD4ThreadData {
+    // Outward: time of the worker's last cycle.
+    TDateTime DataTime = 0.0;
+    // Inward: the wanted dispense setpoint (fraction 0 to 1 of the pump's maximum) that
+    // belongs to Command. Outward: the setpoint of the command last applied; 0 after "TR".
+    double Setpoint = 0.0;
+    // Inward: the wanted pump command (without address and carriage return).
+    // Outward: "TR" after a successful stop.
+    QString Command;
+    bool ToTerminate = false;
+    bool IsTerminated = false;
+    // Outward: "Failed to terminate" when a stop attempt failed.
+    QString aMessage;
+};
+
+// Writes "Initialization" to the "ThreadPUMP" category once per run. Start-up calls it; the
+// first TPSD4Thread calls it too.
+void InitializePSD4ThreadModule();
+
+// The worker of the syringe pump. It alone talks to the pump while it runs: whenever the
+// wanted command changes it terminates the running one and sends the new one; when asked
+// to stop, it stops the pump.
+//
+// The object lives in the user-interface thread. The two sides meet only in DataExchange,
+// which the worker has run on the user-interface thread once per cycle while it waits:
+// the user-interface side writes GUIOut and reads GUIIn, the worker reads ThreadIn and
+// writes ThreadOut. No lock guards the records.
+//
+// Stop: set GUIOut.ToTerminate and wait (letting events run) for GUIIn.IsTerminated.
+// Give up: requestInterruption(); the body then makes no further exchange with the
+// user-interface thread and ends after at most its current pump operation.
+// Destroying the object waits for the body to end.
+class TPSD4Thread : public QThread {
+    Q_OBJECT
+public:
+    explicit TPSD4Thread(QObject* parent = nullptr);
+    ~TPSD4Thread() override;
+
+    TPSD4ThreadData GUIIn;
+    TPSD4ThreadData GUIOut;
+    TPSD4ThreadData ThreadIn;
+    TPSD4ThreadData ThreadOut;
+    // The device's name or role, for the log.
+    QString Name;
+    // The driver, connected and initialised by the creator and owned by the thread from then on.
+    TPSD4* Pump = nullptr;
+
+    // Copies ThreadOut to GUIIn, then GUIOut to ThreadIn. Runs on the user-interface thread.
+    Q_INVOKABLE void DataExchange();
+
+protected:
+    void run() override;
+    void Execute();
+
+private:
+    // Has the user-interface thread run DataExchange and waits for it; false when the
+    // thread was told to give up, before or while waiting.
+    bool Synchronize();
+    void ApplyWantedCommand();
+    bool Send(const QString& command);
+    void Log(const QString& text) const;
+
+    // Makes the ordering that the blocking hand-off and the wait for the body's end already
+    // give visible to thread checkers, which do not see inside the toolkit's waits.
+    std::atomic<int> fHandOffs{0};
+};
