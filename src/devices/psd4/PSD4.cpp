@@ -5,7 +5,9 @@
 #include "base/OperatorMessage.h"
 #include "serial/SerialPort.h"
 
+#include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -86,8 +88,24 @@ void TPSD4::Initialize(const QString& aCommand, QString& Feedback) {
     pInitialized = true;
 }
 
+namespace {
+// Seconds since a start, on the program clock (so tests can drive the limits) but never less
+// than the real time that passed: a frozen test clock must not make a wait endless.
+class TWaitClock {
+public:
+    TWaitClock() : fStarted(Now()) { fReal.start(); }
+    double Seconds(TDateTime at) const {
+        return std::max(SecondsBetween(fStarted, at), double(fReal.elapsed()) / 1000.0);
+    }
+
+private:
+    TDateTime fStarted;
+    QElapsedTimer fReal;
+};
+} // namespace
+
 bool TPSD4::Stop() {
-    const TDateTime started = Now();
+    const TWaitClock started;
     TSerialResponse response;
     SendCommand(QStringLiteral("T"), response, true);
     for (;;) {
@@ -95,13 +113,13 @@ bool TPSD4::Stop() {
             return pState == ps_No_error;
         QThread::msleep(kStopPollMS);
         SendCommand(QStringLiteral("Q"), response, true);
-        if (SecondsBetween(started, Now()) > kStopLimit_s)
+        if (started.Seconds(Now()) > kStopLimit_s)
             return false;
     }
 }
 
 bool TPSD4::WaitUntilFree(double TimeOut_s) {
-    const TDateTime started = Now();
+    const TWaitClock started;
     pBusy = true;
     double elapsed_s = -1.0;
     TSerialResponse response;
@@ -109,7 +127,7 @@ bool TPSD4::WaitUntilFree(double TimeOut_s) {
         QThread::msleep(kWaitPollMS);
         const TDateTime asked = Now();
         SendCommand(QStringLiteral("Q"), response, true);
-        elapsed_s = SecondsBetween(started, asked);
+        elapsed_s = started.Seconds(asked);
     }
     return elapsed_s <= TimeOut_s;
 }
