@@ -1,0 +1,141 @@
+#include "core/Core.h"
+
+#include "base/LogCategories.h"
+#include "base/OperatorMessage.h"
+#include "devices/alicat/MFCThread.h"
+#include "devices/psd4/PSD4Thread.h"
+#include "gas/GasTable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+TCore::TCore(TCoreView& View, const QString& BaseFolder, QObject* Parent)
+    : QObject(Parent), fView(View), fFolders(BaseFolder) {
+    InitializeGasModule();
+    LogInitialization(lcDeviceInfo());
+    for (const TDeviceInfo& device : DemoDevices())
+        fDevicesLocal.Append(device);
+    fTimerEngine.setInterval(EngineInterval_ms);
+    connect(&fTimerEngine, &QTimer::timeout, this, &TCore::TimerEngineTimer);
+    fGeneralLedOff.setSingleShot(true);
+    connect(&fGeneralLedOff, &QTimer::timeout, this, [this] { fView.SetGeneralLed(false); });
+}
+
+namespace {
+// Threads that run and have not confirmed their stop; a thread that never started counts not.
+int UnconfirmedRunningThreads(const TDevicesLocal& devices) {
+    int count = 0;
+    for (const TDeviceInfo& row : devices) {
+        if (row.ThreadMFC && row.ThreadMFC->isRunning() && !row.ThreadMFC->GUIIn.IsTerminated)
+            ++count;
+        if (row.ThreadPump && row.ThreadPump->isRunning() && !row.ThreadPump->GUIIn.IsTerminated)
+            ++count;
+    }
+    return count;
+}
+} // namespace
+
+TCore::~TCore() {
+    fTimerEngine.stop();
+    fGeneralLedOff.stop();
+    // Normally FormClose has stopped every thread. Whatever is left is stopped here, bounded
+    // and without the view (which may be going away), so that the program never ends with a
+    // running thread.
+    fDevicesLocal.MarkThreadsToStop();
+    QElapsedTimer waited;
+    waited.start();
+    while (UnconfirmedRunningThreads(fDevicesLocal) > 0 && waited.elapsed() < 5000)
+        WaitProcessingEvents(20);
+    for (int i = fDevicesLocal.Count() - 1; i >= 0; --i) {
+        TDeviceInfo& row = fDevicesLocal[i];
+        if (TMFCThread* thread = row.ThreadMFC) {
+            row.ThreadMFC = nullptr;
+            FreeThread(thread, thread->GUIIn.IsTerminated);
+        }
+        if (TPSD4Thread* thread = row.ThreadPump) {
+            row.ThreadPump = nullptr;
+            FreeThread(thread, thread->GUIIn.IsTerminated);
+        }
+        row.Led = nullptr; // the view owns and frees its LEDs
+    }
+    WaitForPendingThreads(15000);
+    if (PendingThreadCount() > 0)
+        qCWarning(lcDeviceInfo) << "Worker threads still running at program end:" << PendingThreadCount();
+}
+
+void TCore::FormCreate() {
+    FillDeviceList();
+    fFolders.Create();
+    fView.MM(QStringLiteral("Data logs are written to: ") + QDir::toNativeSeparators(fFolders.Logs()));
+    fTimerEngine.start();
+}
+
+void TCore::FormClose() {
+    FlowDataSave(true, QStringLiteral("OnClose"));
+    TerminateThreads(20);
+}
+
+void TCore::Resetsoftware1Click() {
+    FlowDataSave(true, QStringLiteral("ResetDevicesClick"));
+    TerminateThreads(20);
+}
+
+bool TCore::ApplyConfiguration(TDeviceInfo& Device) {
+    // Checked before a thread starts, so that no thread is left without a row to own it.
+    if (fDevicesLocal.DeviceIndexByPort(Device.COMPort) < 0) {
+        ShowMessage(QStringLiteral("Saving device configuration failed"));
+        return false;
+    }
+    if (Device.StartThread())
+        Device.Led = fView.AddLedForThread();
+    if (Device.Led)
+        fView.SetLedOffColor(Device.Led, Device.Color);
+    Device.ControlMode = dcmIdle;
+    if (!fDevicesLocal.UpdateDevice(Device)) {
+        ShowMessage(QStringLiteral("Saving device configuration failed"));
+        return false;
+    }
+    fView.DeviceDetailsUI(Device);
+    return true;
+}
+
+bool TCore::GetSelectedDevice(TDeviceInfo& Device) {
+    const QString port = fView.FocusedPort();
+    if (port.isEmpty()) {
+        fView.MM(QStringLiteral("Cannot proceed: No valid device selected."));
+        return false;
+    }
+    return fDevicesLocal.GetDeviceByPort(port, Device);
+}
+
+void TCore::FillDeviceList() {
+    fView.DeviceListClear();
+    for (const TDeviceInfo& device : fDevicesLocal) {
+        fView.DeviceListAddRow(device.COMPort, {DeviceStateText(device), ProductName(device.DevType),
+                                                TypeName(device.DevType), device.NameRole});
+    }
+}
+
+void TCore::WaitProcessingEvents(int Milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(Milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void TCore::BeginExclusiveInstrumentAccess() {
+    fView.SetWindowEnabled(false);
+    fEngineWasActive = fTimerEngine.isActive();
+    fTimerEngine.stop();
+}
+
+void TCore::EndExclusiveInstrumentAccess() {
+    if (fEngineWasActive)
+        fTimerEngine.start();
+    fView.SetWindowEnabled(true);
+}
+
+QString NextSegmentType(const QString& Caption) {
+    return Caption == QLatin1String("Step") ? QStringLiteral("Ramp") : QStringLiteral("Step");
+}

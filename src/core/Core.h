@@ -1,0 +1,154 @@
+#pragma once
+
+#include "core/AppFolders.h"
+#include "core/CoreView.h"
+#include "core/DataTable.h"
+#include "core/DevicesLocal.h"
+#include "segments/SegmentProgram.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThread>
+#include <QTimer>
+
+// What "Add / Apply Segment" reads from the segment edits.
+struct TSegmentEdit {
+    double Time = 0;           // start time in the displayed unit
+    double TimeUnitFactor = 1; // minutes per displayed unit
+    double Flow_pct = 0;
+    QString TypeCaption = QStringLiteral("Step");
+    QString Note;             // as typed
+    int TerminationIndex = 0; // item index of the termination choice, -1 when none is chosen
+};
+
+// The application core: the device table, start-up and shutdown of the worker threads, the
+// engine loop, the run commands, the data table with its log files, segment program files, the
+// device search and the device tools. Lives on the user-interface thread and reaches the
+// operator only through the view and ShowMessage.
+class TCore : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int EngineInterval_ms = 1000;
+    static constexpr int ThreadStopPoll_ms = 500;
+    static constexpr double DataRowInterval_s = 3.0;
+    static constexpr int HeaderBlockLines = 30;
+
+    // Builds the gas table, the preset flow units and the two simulated devices. BaseFolder
+    // holds "Segment Programs" and "Logs"; empty selects the program's folder (or the user's
+    // application data folder when that is not writable).
+    explicit TCore(TCoreView& View, const QString& BaseFolder = QString(), QObject* Parent = nullptr);
+    // Stops any worker thread still running (bounded) without touching the view.
+    ~TCore() override;
+
+    // --- Start-up and shutdown ---
+    // Fills the device list, creates the working folders, says where data logs go and starts
+    // the engine timer.
+    void FormCreate();
+    // Saves the data log ("OnClose") and stops every worker thread.
+    void FormClose();
+    // "Reset Devices": saves the data log ("ResetDevicesClick") and stops every worker thread.
+    void Resetsoftware1Click();
+    // Stops and frees every worker thread and LED and marks every device unconfigured. Waits at
+    // most Timeout_s seconds for the threads to confirm their stop; a thread that has not by
+    // then is told to give up and freed once it has ended. Always true.
+    bool TerminateThreads(double Timeout_s);
+    // The core side of the configuration Apply: starts the device's thread and LED (when it has
+    // none), sets the LED colour, makes the device idle and stores the record. False with the
+    // message "Saving device configuration failed" when the port is not in the table.
+    bool ApplyConfiguration(TDeviceInfo& Device);
+    // The record of the focused device-list row; logs "Cannot proceed: No valid device
+    // selected." when no row has the focus.
+    bool GetSelectedDevice(TDeviceInfo& Device);
+
+    // --- Engine ---
+    // One engine tick; the engine timer calls it every second. A tick that starts while another
+    // is open (a modal message inside a tick lets the timer fire) does nothing.
+    void TimerEngineTimer();
+
+    // --- Run control (targets: the selected rows, or the focused device for segment edits) ---
+    void ButtonSegmentProgramStartClick();
+    void ButtonSegmentProgramStopClick();
+    void ButtonApplyFlowClick();
+    // Adds or replaces the segment at Edit.Time in Rows (kept sorted by time) and stores the
+    // list as the focused device's program.
+    void ButtonSegmentApplyClick(TSegmentList& Rows, const TSegmentEdit& Edit);
+    // Deletes row SelectedRow (-1: none selected, nothing happens) and stores the list.
+    void ButtonSegmentDeleteClick(TSegmentList& Rows, int SelectedRow);
+
+    // --- Files ---
+    // Writes the data table to "Logs" when forced, or when it holds data and a minute has
+    // passed since the last write.
+    void FlowDataSave(bool ForceSave, const QString& Suffix);
+    void SaveSegmentProgramAs1Click();
+    void LoadSegmentProgram2Click();
+    // Appends the four header lines of the data table.
+    void DataTableColumns();
+
+    // --- Device search and tools ---
+    void Searchdevices1Click();
+    void ButtonDeviceInitializeClick();
+    void ButtonPrimePumpClick(int Loops);
+    void ButtonChangeSyringeClick();
+
+    // --- State ---
+    TDevicesLocal& DevicesLocal() { return fDevicesLocal; }
+    const TDevicesLocal& DevicesLocal() const { return fDevicesLocal; }
+    const TDataTable& MemoData() const { return fMemoData; }
+    const TAppFolders& Folders() const { return fFolders; }
+    QTimer& TimerEngine() { return fTimerEngine; }
+    bool SearchDone() const { return fSearchDone; }
+    // The "Auto-scroll to last line" menu check.
+    bool AutoScrollToLastLine() const { return fAutoScrollToLastLine; }
+    void SetAutoScrollToLastLine(bool On) { fAutoScrollToLastLine = On; }
+    TDateTime LastDataSave() const { return fLastDataSave; }
+    void SetLastDataSave(TDateTime Time) { fLastDataSave = Time; }
+    TDateTime LastDataRowTime() const { return fLastDataRowTime; }
+    // Worker threads that were told to give up and have not ended yet.
+    int PendingThreadCount() const;
+
+    static QString SegmentFileFilter() { return QStringLiteral("Text files (*.txt)|*.TXT"); }
+
+private:
+    struct TTick;
+    void MFCStep(TDeviceInfo& Row, TTick& Tick);
+    void PumpStep(TDeviceInfo& Row, TTick& Tick);
+    void DataRowStep(const TTick& Tick);
+    // The flow series takes no points (and is not cleared) while the device is idle.
+    void FlowSerie(const TDeviceInfo& Device, double X, double Y, bool Clear);
+    // Switches a device LED on and, without blocking, off again after a few milliseconds.
+    void BlinkLed(QObject* Led);
+
+    void FillDeviceList();
+    // Waits while letting events run (the workers' exchanges and the engine timer among them).
+    static void WaitProcessingEvents(int Milliseconds);
+    // Frees a worker thread whose reference was already cleared: at once when it has ended or
+    // is about to, otherwise once it has ended after being told to give up.
+    void FreeThread(QThread* Thread, bool ConfirmedStop);
+    void WaitForPendingThreads(int Timeout_ms);
+
+    // The device search and the tools talk to instruments on this thread: the window is
+    // disabled and the engine paused meanwhile.
+    void BeginExclusiveInstrumentAccess();
+    void EndExclusiveInstrumentAccess();
+
+    TCoreView& fView;
+    TAppFolders fFolders;
+    TDevicesLocal fDevicesLocal;
+    TDataTable fMemoData;
+    QTimer fTimerEngine;
+    QTimer fGeneralLedOff; // one reused timer: the general LED blinks on every tick
+    TDateTime fLastDataRowTime = 0;
+    TDateTime fLastDataSave = 0;
+    bool fAutoScrollToLastLine = true;
+    bool fSearchDone = false;
+    bool fInTick = false;
+    bool fTerminating = false;
+    bool fEngineWasActive = false;
+    QList<QPointer<QThread>> fPendingThreads;
+};
+
+// The Step/Ramp button: "Step" becomes "Ramp", anything else "Step".
+QString NextSegmentType(const QString& Caption);

@@ -1,0 +1,54 @@
+#include "core/DeviceInfo.h"
+
+#include "gas/GasTable.h"
+
+double TDeviceInfo::Elapsed_min() const {
+    return (Now() - FlowStartTime) * MinutesPerDay;
+}
+
+QString TDeviceInfo::Fluidname() const {
+    if (!IsMFC(DevType))
+        return QStringLiteral("Pump");
+    const TGasItem gas = GetGas_ID(FluidID);
+    switch (gas.GasType()) {
+    case tElemental:
+        return gas.NameShort;
+    case tMixture:
+        return QStringLiteral("Mixture");
+    default:
+        return QStringLiteral("Unknown");
+    }
+}
+
+void InitMassFlowUnit(TGasFlowDetails& Unit) {
+    Unit.Name = QStringLiteral("g/min");
+    Unit.GasFlowType = gfuGrams;
+    Unit.GasFlowVolumeUnit = gfvuUndefined;
+    Unit.GasFlowTimeUnit = gfMinute;
+    // Placeholders: a mass flow does not depend on reference conditions.
+    Unit.Temperature = 1000.0;
+    Unit.TemperatureUnit = tuC;
+    Unit.Pressure_BarA = 1000.0;
+}
+
+QString DeviceStateText(const TDeviceInfo& Device) {
+    if (!Device.Configured())
+        return QStringLiteral("Unknown");
+    switch (Device.ControlMode) {
+    case dcmSegment:
+        return QStringLiteral("Segment");
+    case dcmDirect:
+        return QStringLiteral("Direct");
+    case dcmIdle:
+        return QStringLiteral("Ready");
+    }
+    return QStringLiteral("Unknown");
+}
+
+QString DeviceListDeviceText(const TDeviceInfo& Device) {
+    if (Device.DevType != dtMFCA && Device.DevType != dtMFCB)
+        return TypeName(Device.DevType);
+    TGasItem gas;
+    const QString name = TryGetGas_ID(Device.FluidID, gas) ? gas.NameShort : QStringLiteral("Undefined");
+    return TypeName(Device.DevType) + QLatin1Char(':') + name;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "base/DateTime.h"
+#include "core/DeviceTypes.h"
+#include "gas/GasFlowDetails.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class TMFCThread;
+class TPSD4Thread;
+
+// Everything known about one instrument. A value record: copies share (borrow) the thread and
+// LED references, which belong to the row of the device table. The graph series are kept by
+// the window, keyed by COMPort.
+struct TDeviceInfo {
+    QString COMPort; // the row's key; "COMX", "COMY" for the demo devices
+    QString NameRole;
+    tDeviceType DevType = dtMFCA;
+    TRtColor Color = 0;
+    double SyringeSizeµL = 0;
+    double FluidTemperatureC = 0;
+    qint32 FluidID = 0; // gas table AlicatID; 1001 water for the pump; -1 none chosen
+    double MaxFlow_µlpm = 0;
+    TGasFlowDetails FlowUnitDevice; // the MFC's own unit with its full scale
+    TGasFlowDetails FlowUnitUser;   // the operator's display unit
+    double Setpoint_pct = 0;        // what direct mode sends
+    double Setpoint_gui = 0;        // last value entered while this device had the focus
+    tDeviceControlMode ControlMode = dcmSegment;
+    QString SegmentProgram;
+    TSegProgTermination SegmentProgramTermination = tspttKeep;
+    TDateTime FlowStartTime = 0;
+    QString Errors;
+    TDateTime LastHandled = 0; // time stamp of the last MFC frame the engine consumed
+    TMFCThread* ThreadMFC = nullptr;
+    TPSD4Thread* ThreadPump = nullptr;
+    QObject* Led = nullptr; // owned by the view; the core only hands it back
+    QList<tDatapoint> Data;
+
+    // Minutes since FlowStartTime (never started: minutes since 1899).
+    double Elapsed_min() const;
+    // The short name of an MFC's gas ("Mixture" for mixtures, "Unconfigured" for -1), "Pump"
+    // for the pump. An identifier the gas table does not hold raises EGasError.
+    QString Fluidname() const;
+    // Creates and starts the worker thread and its driver; false when the record already has a
+    // thread or its type has none. The pump's connection, initialisation and wait for the pump
+    // run here, on the calling (user-interface) thread.
+    bool StartThread();
+    // A device is configured while it has a worker thread.
+    bool Configured() const { return ThreadMFC != nullptr || ThreadPump != nullptr; }
+};
+
+// "g/min" with placeholder reference conditions, for mass flows.
+void InitMassFlowUnit(TGasFlowDetails& Unit);
+
+// The device list's "State" cell: "Unknown" without a thread, else "Segment", "Direct", "Ready".
+QString DeviceStateText(const TDeviceInfo& Device);
+// The device list's "Device" cell once a device was shown: TypeName, and for a real MFC ":" and
+// the short name of its gas ("Undefined" when the gas table has none).
+QString DeviceListDeviceText(const TDeviceInfo& Device);

@@ -1,0 +1,83 @@
+#include "base/NumberFormat.h"
+#include "base/OperatorMessage.h"
+#include "core/Core.h"
+#include "core/FoundDevices.h"
+#include "devices/discovery/DeviceQueries.h"
+#include "segments/TextUtils.h"
+#include "serial/ComPorts.h"
+
+namespace {
+const QString kLineEnd = QStringLiteral("\r\n");
+}
+
+void TCore::Searchdevices1Click() {
+    if (fSearchDone) {
+        ShowMessage(
+            QStringLiteral("Functionality to re-search for new devices is currently not finished. Instead, "
+                           "connect new devices, restart the program, and do a fresh device search."));
+        return;
+    }
+    FlowDataSave(true, QStringLiteral("SearchDevicesClick"));
+    fView.ClearGraph(true);
+    // The simulated devices may run: their threads must not outlive their rows.
+    if (fDevicesLocal.ConfiguredCount() > 0)
+        TerminateThreads(20);
+    fView.DeviceListClear();
+    fDevicesLocal.Clear();
+
+    fView.AppendLogText(TimeStampPrefix() +
+                        QStringLiteral("Searching for Vantor and Rusko devices, this may take a while") +
+                        kLineEnd);
+    BeginExclusiveInstrumentAccess();
+    fView.ProcessPendingMessages();
+
+    const QStringList ports = ListComPorts();
+    fView.MM(QStringLiteral("Found ports: ") + ports.join(QLatin1Char(',')));
+    int found = 0;
+    for (const QString& port : ports) {
+        fView.MM(QStringLiteral("Scanning port: ") + port);
+        fView.ProcessPendingMessages();
+        QString details;
+        TDeviceInfo device;
+        fView.MM(QStringLiteral("...for MFC"));
+        if (SearchMFCOnPort(port, details)) {
+            fView.MM(QStringLiteral("Valid MFC found!!!"));
+            double fullScale = FullScaleFromIdentification(details);
+            if (fullScale > 0) {
+                fView.MM(QStringLiteral("Full scale: ") + FloatToStr(fullScale) + QStringLiteral(" ml/min"));
+            } else {
+                fullScale = DefaultFoundFullScale_mlmin;
+                fView.MM(QStringLiteral("Full scale not reported, assuming ") + FloatToStr(fullScale) +
+                         QStringLiteral(" ml/min"));
+            }
+            device = FoundMFC(port, found, fullScale);
+        } else {
+            fView.MM(QStringLiteral("...for Pump"));
+            if (SearchPumpOnPort(port, details)) {
+                fView.MM(QStringLiteral("Pump found!!!"));
+                device = FoundPump(port, found);
+            } else {
+                fView.MM(QStringLiteral("No valid MFC or Pump on port"));
+                fView.MM(details);
+            }
+        }
+        if (!device.COMPort.isEmpty()) {
+            ++found;
+            if (fDevicesLocal.DeviceIndexByPort(port) < 0) {
+                fDevicesLocal.Append(device);
+                fView.DeviceListAddRow(port, {DeviceStateText(device), ProductName(device.DevType),
+                                              TypeName(device.DevType), device.NameRole});
+            }
+        }
+        fView.ProcessPendingMessages();
+    }
+
+    fView.AppendLogText(kLineEnd + TimeStampPrefix() + QStringLiteral("Finished searching devices") +
+                        kLineEnd + kLineEnd + TimeStampPrefix() +
+                        QStringLiteral("Click found devices to configure them") + kLineEnd);
+    fView.ProcessPendingMessages();
+    EndExclusiveInstrumentAccess();
+    fSearchDone = true;
+    fMemoData.Clear();
+    fView.DataTableCleared();
+}

@@ -1,0 +1,62 @@
+#include "base/LogCategories.h"
+#include "core/DeviceInfo.h"
+#include "devices/alicat/AlicatMFC.h"
+#include "devices/alicat/MFCThread.h"
+#include "devices/psd4/PSD4.h"
+#include "devices/psd4/PSD4Thread.h"
+#include "serial/SerialPort.h"
+
+namespace {
+bool StartPumpThread(TDeviceInfo& device) {
+    qCDebug(lcDeviceInfo) << "Enter StartThread Pump";
+    auto* thread = new TPSD4Thread();
+    thread->Name = device.NameRole;
+    thread->Pump = new TPSD4();
+    // On this thread, before the worker exists; the results are the worker's to discover.
+    thread->Pump->Connect(device.COMPort);
+    QString feedback;
+    thread->Pump->Initialize(QStringLiteral("ZN1R"), feedback);
+    thread->Pump->WaitUntilFree(15);
+    thread->ThreadIn.IsTerminated = false;
+    thread->ThreadIn.ToTerminate = false;
+    thread->GUIIn.IsTerminated = false;
+    thread->GUIOut.ToTerminate = false;
+    qCDebug(lcDeviceInfo).noquote() << "Create thread: " + thread->Name;
+    thread->start();
+    device.ThreadPump = thread;
+    qCDebug(lcDeviceInfo) << "Exit StartThread Pump";
+    return true;
+}
+
+bool StartMFCThread(TDeviceInfo& device) {
+    qCDebug(lcDeviceInfo) << "Enter StartThread MFC";
+    auto* thread = new TMFCThread();
+    thread->Simulated = device.DevType == dtMFCDemo;
+    thread->MFC = new TAlicatMFC();
+    thread->MFC->GasID = -1;
+    thread->MFC->Role = QStringLiteral("A");
+    thread->MFC->SetDeviceID(QLatin1Char('A'));
+    thread->MFC->COM()->SetPort(device.COMPort);
+    thread->MFC->COM()->SetBaudRate(19200);
+    thread->ThreadID = device.COMPort;
+    thread->Name = device.COMPort;
+    thread->ThreadIn.IsTerminated = false;
+    thread->ThreadIn.ToTerminate = false;
+    thread->GUIOut.ToTerminate = false;
+    qCDebug(lcDeviceInfo).noquote() << "Create thread: " + thread->ThreadID + " - " + thread->Name;
+    thread->start();
+    device.ThreadMFC = thread;
+    qCDebug(lcDeviceInfo) << "Exit StartThread MFC";
+    return true;
+}
+} // namespace
+
+bool TDeviceInfo::StartThread() {
+    if (ThreadMFC || ThreadPump)
+        return false;
+    if (DevType == dtPump)
+        return StartPumpThread(*this);
+    if (IsMFC(DevType))
+        return StartMFCThread(*this);
+    return false;
+}

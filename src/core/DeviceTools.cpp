@@ -1,0 +1,74 @@
+#include "devices/discovery/DeviceTools.h"
+
+#include "base/OperatorMessage.h"
+#include "core/Core.h"
+
+void TCore::ButtonDeviceInitializeClick() {
+    TDeviceInfo device;
+    if (!GetSelectedDevice(device))
+        return;
+    if (device.Configured()) {
+        ShowMessage(QStringLiteral(
+            "Device thread is running, cannot proceed. Initialize can only be performed before "
+            "Configuration is first applied"));
+        return;
+    }
+    BeginExclusiveInstrumentAccess();
+    switch (device.DevType) {
+    case dtMFCA:
+    case dtMFCB:
+        ShowMessage(QStringLiteral("Clicking OK will start initialization of MFC device."));
+        InitializeMFCOnPort(device.COMPort); // mismatches are in the MFC log
+        ShowMessage(QStringLiteral("Initialization done."));
+        break;
+    case dtPump:
+        ShowMessage(QStringLiteral("There is no Initialize procedure for Pump device"));
+        break;
+    case dtMFCDemo:
+        ShowMessage(QStringLiteral("There is no Initialize procedure for demo device"));
+        break;
+    }
+    EndExclusiveInstrumentAccess();
+}
+
+void TCore::ButtonPrimePumpClick(int Loops) {
+    TDeviceInfo device;
+    if (!GetSelectedDevice(device))
+        return;
+    if (device.DevType != dtPump) {
+        ShowMessage(QStringLiteral("No pump selected"));
+        return;
+    }
+    if (device.Configured()) {
+        ShowMessage(QStringLiteral("Cannot perform on already configured and running pump"));
+        return;
+    }
+    ShowMessage(
+        QStringLiteral("For safety, this will disable the form and stop any new changes on devices until "
+                       "completed. Software will be unresponsive until pump stops."));
+    BeginExclusiveInstrumentAccess();
+    if (PrimePumpOnPort(device.COMPort, qBound(1, Loops, 10)))
+        ShowMessage(QStringLiteral("One priming loop done, software is now reponsive again."));
+    EndExclusiveInstrumentAccess();
+}
+
+void TCore::ButtonChangeSyringeClick() {
+    TDeviceInfo device;
+    if (!GetSelectedDevice(device))
+        return;
+    if (device.DevType != dtPump) {
+        ShowMessage(QStringLiteral("No pump selected"));
+        return;
+    }
+    if (device.Configured()) {
+        ShowMessage(QStringLiteral("Cannot perform on already configured and running pump"));
+        return;
+    }
+    ShowMessage(
+        QStringLiteral("For safety, this will disable the form and stop any new changes on devices until "
+                       "completed."));
+    BeginExclusiveInstrumentAccess();
+    if (ChangeSyringeOnPort(device.COMPort))
+        ShowMessage(QStringLiteral("Change the syringe and click OK only after done."));
+    EndExclusiveInstrumentAccess();
+}

@@ -1,0 +1,188 @@
+#include "base/NumberFormat.h"
+#include "core/Core.h"
+#include "core/DataTableFormat.h"
+#include "devices/alicat/MFCThread.h"
+#include "devices/psd4/PSD4Thread.h"
+#include "devices/psd4/PumpSpeed.h"
+#include "segments/SegmentEvaluation.h"
+#include "segments/TextUtils.h"
+
+#include <QElapsedTimer>
+#include <QScopedValueRollback>
+#include <cmath>
+
+namespace {
+constexpr double FullScaleCounts = 64000.0;
+constexpr int DeviceLedBlink_ms = 10;
+constexpr int GeneralLedMinimum_ms = 30;
+
+// A setpoint that leaves the engine is always a percentage: a program line that did not read
+// (the reader leaves -1 behind) must not become a negative setpoint.
+double SaneSetpoint_pct(double value) {
+    return std::isfinite(value) ? qBound(0.0, value, 100.0) : 0.0;
+}
+} // namespace
+
+struct TCore::TTick {
+    bool RowDue = false;
+    QString RowPrefix;
+    QString Cells;
+    int Contributions = 0;
+};
+
+void TCore::TimerEngineTimer() {
+    if (fInTick)
+        return;
+    QScopedValueRollback inTick(fInTick, true);
+
+    fView.SetGeneralLed(true);
+    QElapsedTimer tickStart;
+    tickStart.start();
+
+    TTick tick;
+    const TDateTime now = Now();
+    if (now > fLastDataRowTime + DataRowInterval_s / SecondsPerDay) {
+        tick.RowDue = true;
+        tick.RowPrefix = DataRowPrefix(now);
+    }
+
+    for (int i = 0; i < fDevicesLocal.Count(); ++i) {
+        TDeviceInfo& row = fDevicesLocal[i];
+        if (IsMFC(row.DevType) && row.ThreadMFC)
+            MFCStep(row, tick);
+        else if (row.DevType == dtPump && row.ThreadPump)
+            PumpStep(row, tick);
+    }
+    DataRowStep(tick);
+    FlowDataSave(false, QStringLiteral("auto"));
+    fView.MemoSegmentsUpdate();
+
+    const qint64 remaining = GeneralLedMinimum_ms - tickStart.elapsed();
+    if (remaining > 0) {
+        fGeneralLedOff.start(int(remaining));
+    } else {
+        fGeneralLedOff.stop();
+        fView.SetGeneralLed(false);
+    }
+}
+
+void TCore::MFCStep(TDeviceInfo& Row, TTick& Tick) {
+    TMFCThread* thread = Row.ThreadMFC;
+    thread->GUIOut.DeviceStatus.GasID = Row.FluidID;
+    // A copy: a modal message inside this step lets the worker's exchange overwrite GUIIn.
+    const TAlicatData status = thread->GUIIn.DeviceStatus;
+    if (!(status.DataTime > Row.LastHandled) || thread->GUIIn.IsTerminated)
+        return;
+
+    BlinkLed(Row.Led);
+    switch (Row.ControlMode) {
+    case dcmDirect:
+        thread->GUIOut.DeviceStatus.Setpoint_pct = SaneSetpoint_pct(Row.Setpoint_pct);
+        break;
+    case dcmSegment:
+        thread->GUIOut.DeviceStatus.Setpoint_pct =
+            SaneSetpoint_pct(EvaluateSegmentProgram(Row.SegmentProgram, Row.Elapsed_min()).Setpoint);
+        break;
+    case dcmIdle:
+        break; // the thread keeps what it was last given: 0 after Stop
+    }
+
+    FlowSerie(Row, Row.Elapsed_min(), status.FlowRate_mass / FullScaleCounts * 100.0, false);
+
+    TGasFlowDetails& grams = DefaultFlowUnitGrams();
+    grams.GasFlowValue = status.FlowRate_mass / FullScaleCounts * status.MaxFlowgpm;
+    grams.GasMolarMass = Row.FlowUnitUser.GasMolarMass;
+    QString errors;
+    QString report;
+    ConvertGasFlow(grams, Row.FlowUnitUser, errors, report); // a refusal keeps the last value
+
+    Tick.Cells += DataRowCell(Row.FlowUnitUser.GasFlowValue);
+    ++Tick.Contributions;
+    Row.LastHandled = status.DataTime;
+}
+
+void TCore::PumpStep(TDeviceInfo& Row, TTick& Tick) {
+    TPSD4Thread* thread = Row.ThreadPump;
+    BlinkLed(Row.Led);
+
+    TPumpSpeedDetails speed;
+    switch (Row.ControlMode) {
+    case dcmDirect:
+        speed.Init();
+        speed.SyringeVolume_µl = Row.SyringeSizeµL;
+        speed.DesiredDispense_µgpm = Row.Setpoint_pct / 100.0 * Row.MaxFlow_µlpm * 1000.0;
+        CalcPumpSpeed(speed);
+        thread->GUIOut.Command = speed.Command;
+        thread->GUIOut.Setpoint = Row.Setpoint_pct / 100.0;
+        break;
+    case dcmSegment: {
+        speed.Init();
+        speed.SyringeVolume_µl = Row.SyringeSizeµL;
+        // The pump follows the program in half-minute slots, evaluated in the slot's middle, so
+        // that it is restarted at most once per half minute.
+        const double elapsed = Row.Elapsed_min();
+        const double floor = std::floor(2.0 * elapsed) / 2.0;
+        const double t = floor + 0.25;
+        const double f = SaneSetpoint_pct(EvaluateSegmentProgram(Row.SegmentProgram, t).Setpoint) / 100.0;
+        speed.DesiredDispense_µgpm = Row.MaxFlow_µlpm * f * 1000.0;
+        CalcPumpSpeed(speed);
+        fView.MM(QStringLiteral(" Pump segment program"));
+        fView.MM(QStringLiteral("     Elapsed time, m : ") + FloatToStr(elapsed));
+        fView.MM(QStringLiteral("       Floor time, m : ") + FloatToStr(floor));
+        fView.MM(QStringLiteral("Floor time+offset, m : ") + FloatToStr(t));
+        fView.MM(QStringLiteral("  Device max flow, µL: ") + FloatToStr(Row.MaxFlow_µlpm));
+        fView.MM(QStringLiteral("         Setpoint, % : ") + FloatToStr(f * 100.0));
+        fView.MM(QStringLiteral(" Desired dispense, µg: ") + FloatToStr(speed.DesiredDispense_µgpm));
+        fView.MM(QStringLiteral(" Achieveddispense, µg: ") + FloatToStr(speed.AchievedDispense_µgpm));
+        fView.MM(QStringLiteral("              Command: ") + speed.Command);
+        thread->GUIOut.Command = speed.Command;
+        thread->GUIOut.Setpoint = f;
+        break;
+    }
+    case dcmIdle:
+        break; // the thread keeps the last command: "TR" after Stop
+    }
+
+    FlowSerie(Row, Row.Elapsed_min(), thread->GUIIn.Setpoint * 100.0, false);
+    // The pump's column holds its current dispense flow, so that rows line up with the header.
+    Tick.Cells += DataRowCell(thread->GUIIn.Setpoint * Row.MaxFlow_µlpm);
+    ++Tick.Contributions;
+}
+
+void TCore::DataRowStep(const TTick& Tick) {
+    if (!Tick.RowDue || TrimBlanks(Tick.Cells).isEmpty())
+        return;
+    // Only a line in which every configured device has fresh data is written; otherwise the
+    // next tick tries again.
+    if (Tick.Contributions != fDevicesLocal.ConfiguredCount())
+        return;
+    QStringList lines;
+    if (fMemoData.LineCount() % HeaderBlockLines == 0)
+        lines = DataTableHeaderLines(fDevicesLocal);
+    lines.append(Tick.RowPrefix + Tick.Cells);
+    fMemoData.Append(lines);
+    fView.DataTableAppended(lines);
+    fLastDataRowTime = Now();
+    if (fAutoScrollToLastLine)
+        fView.DataTableScrollToLastLine();
+}
+
+void TCore::DataTableColumns() {
+    const QStringList lines = DataTableHeaderLines(fDevicesLocal);
+    fMemoData.Append(lines);
+    fView.DataTableAppended(lines);
+}
+
+void TCore::FlowSerie(const TDeviceInfo& Device, double X, double Y, bool Clear) {
+    if (Device.ControlMode == dcmIdle)
+        return;
+    fView.FlowSerie(Device, X, Y, Clear);
+}
+
+void TCore::BlinkLed(QObject* Led) {
+    if (!Led)
+        return;
+    fView.SetLed(Led, true);
+    // The LED is the context: when the view frees it first, the switch-off is dropped.
+    QTimer::singleShot(DeviceLedBlink_ms, Led, [this, Led] { fView.SetLed(Led, false); });
+}

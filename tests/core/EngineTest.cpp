@@ -1,0 +1,254 @@
+#include "CoreFixture.h"
+#include "common/WaitUntil.h"
+#include "devices/psd4/PumpSpeed.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString kProgramA = QStringLiteral("1 100 Ramp\r\n2 100 Step\r\n2.5 30 Ramp\r\n3 50 Step\r\n4 0 Ramp");
+}
+
+class Engine : public TCoreFixture {
+protected:
+    void SetUp() override { Start(); }
+    // Starts the segment programs of the given ports, as the button does.
+    void StartPrograms(const QStringList& ports) {
+        View.Select(ports);
+        Core.ButtonSegmentProgramStartClick();
+    }
+    QStringList DataRows() const {
+        QStringList rows;
+        for (const QString& line : Core.MemoData().Lines()) {
+            if (!line.startsWith(QLatin1Char('-')))
+                rows.append(line);
+        }
+        return rows;
+    }
+};
+
+TEST_F(Engine, SegmentProgramSetpointReachesTheThreadOnFreshFrames) {
+    TMFCThread* x = AttachIdleMFCThread(QStringLiteral("COMX"));
+    Row(QStringLiteral("COMX")).SegmentProgram = kProgramA;
+    Row(QStringLiteral("COMX")).FluidID = 8;
+    StartPrograms({QStringLiteral("COMX")});
+
+    const struct {
+        double Minutes;
+        double Setpoint;
+    } times[] = {{0.5, 50}, {2.0, 100}, {2.25, 65}, {3.5, 25}, {10, 0}};
+    double elapsed = 0;
+    for (const auto& t : times) {
+        Clock.AdvanceMinutes(t.Minutes - elapsed);
+        elapsed = t.Minutes;
+        Frame(x, 32000);
+        Core.TimerEngineTimer();
+        EXPECT_NEAR(x->GUIOut.DeviceStatus.Setpoint_pct, t.Setpoint, 1e-4) << "at " << t.Minutes << " min";
+        EXPECT_EQ(x->GUIOut.DeviceStatus.GasID, 8);
+    }
+    ASSERT_FALSE(View.FlowPoints.isEmpty());
+    EXPECT_NEAR(View.FlowPoints.last().X, 10, 1e-6);
+    EXPECT_DOUBLE_EQ(View.FlowPoints.last().Y, 50);
+}
+
+TEST_F(Engine, WithoutAFreshFrameNothingIsHandedOver) {
+    TMFCThread* x = AttachIdleMFCThread(QStringLiteral("COMX"));
+    Row(QStringLiteral("COMX")).ControlMode = dcmDirect;
+    Row(QStringLiteral("COMX")).Setpoint_pct = 40;
+    Row(QStringLiteral("COMX")).FluidID = 3;
+    x->GUIOut.DeviceStatus.Setpoint_pct = 7;
+
+    for (int i = 0; i < 5; ++i) {
+        Clock.AdvanceSeconds(1);
+        Core.TimerEngineTimer(); // not polled yet: frame time 0
+    }
+    EXPECT_EQ(x->GUIOut.DeviceStatus.GasID, 3); // the gas goes over on every tick
+    EXPECT_EQ(x->GUIOut.DeviceStatus.Setpoint_pct, 7);
+    EXPECT_TRUE(View.FlowPoints.isEmpty());
+    EXPECT_EQ(Core.MemoData().LineCount(), 0);
+
+    // The same frame is consumed once; a stopped thread is skipped.
+    Frame(x, 0);
+    Core.TimerEngineTimer();
+    EXPECT_EQ(x->GUIOut.DeviceStatus.Setpoint_pct, 40);
+    x->GUIOut.DeviceStatus.Setpoint_pct = 7;
+    Clock.AdvanceSeconds(1);
+    Core.TimerEngineTimer();
+    EXPECT_EQ(x->GUIOut.DeviceStatus.Setpoint_pct, 7);
+    Frame(x, 0);
+    x->GUIIn.IsTerminated = true;
+    Core.TimerEngineTimer();
+    EXPECT_EQ(x->GUIOut.DeviceStatus.Setpoint_pct, 7);
+}
+
+TEST_F(Engine, AnIdleControllerContributesButIsNotDriven) {
+    TMFCThread* x = AttachIdleMFCThread(QStringLiteral("COMX"));
+    ShowGrams(QStringLiteral("COMX"));
+    x->GUIOut.DeviceStatus.Setpoint_pct = 12;
+    Frame(x, 16000, 2.0);
+    Core.TimerEngineTimer();
+    EXPECT_EQ(x->GUIOut.DeviceStatus.Setpoint_pct, 12);
+    EXPECT_TRUE(View.FlowPoints.isEmpty());
+    ASSERT_EQ(DataRows().size(), 1);
+    EXPECT_EQ(DataRows().first(), QStringLiteral(" 2024-07-31 14:05:00 |             0.5 | "));
+    EXPECT_DOUBLE_EQ(Row(QStringLiteral("COMX")).LastHandled, x->GUIIn.DeviceStatus.DataTime);
+}
+
+TEST_F(Engine, DataRowsWaitForEveryDeviceAndComeInHeaderBlocks) {
+    TMFCThread* x = AttachIdleMFCThread(QStringLiteral("COMX"));
+    TMFCThread* y = AttachIdleMFCThread(QStringLiteral("COMY"));
+    ShowGrams(QStringLiteral("COMX"));
+    ShowGrams(QStringLiteral("COMY"));
+
+    // Only one of two devices fresh: no line, and the next tick tries again.
+    Frame(x, 64000);
+    Core.TimerEngineTimer();
+    EXPECT_EQ(Core.MemoData().LineCount(), 0);
+    Clock.AdvanceSeconds(1);
+    Frame(x, 32000);
+    Frame(y, 6400, 10.0);
+    Core.TimerEngineTimer();
+    ASSERT_EQ(Core.MemoData().LineCount(), 5);
+    const QStringList& lines = Core.MemoData().Lines();
+    EXPECT_EQ(lines[0], QStringLiteral("---------------------+-----------------+-----------------+-"));
+    EXPECT_EQ(lines[1], QStringLiteral("-                    |            COMX |            COMY | "));
+    EXPECT_EQ(lines[2], QStringLiteral("-                    |             MFC |             MFC | "));
+    EXPECT_EQ(lines[3], QStringLiteral("-               Time |           g/min |           g/min | "));
+    EXPECT_EQ(lines[4], QStringLiteral(" 2024-07-31 14:05:01 |             0.5 |             1.0 | "));
+    for (const QString& line : lines)
+        EXPECT_EQ(line.size(), 59);
+    EXPECT_EQ(View.DataLines, lines);
+    EXPECT_EQ(View.DataScrolls, 1);
+
+    // Frames every 0.6 s, ticks every second: a line about every 3 to 4 s.
+    QList<double> rowSeconds;
+    qsizetype rowsSoFar = DataRows().size();
+    for (int tick = 1; tick <= 200; ++tick) {
+        Clock.AdvanceSeconds(1);
+        Frame(x, 640);
+        Frame(y, 640);
+        Core.TimerEngineTimer();
+        if (DataRows().size() > rowsSoFar) {
+            rowsSoFar = DataRows().size();
+            rowSeconds.append(tick);
+        }
+    }
+    for (int i = 1; i < rowSeconds.size(); ++i)
+        EXPECT_GE(rowSeconds[i] - rowSeconds[i - 1], 3);
+    EXPECT_GE(rowSeconds.size(), 45);
+    // A new header block whenever a row would start at a multiple of 30 lines.
+    for (qsizetype i = 0; i < Core.MemoData().LineCount(); ++i)
+        EXPECT_EQ(Core.MemoData().Line(i).startsWith(QLatin1Char('-')), i % 30 < 4) << "line " << i;
+}
+
+TEST_F(Engine, PumpFollowsTheProgramInHalfMinuteSlots) {
+    AddPump(QStringLiteral("PUMP"));
+    TPSD4Thread* pump = AttachIdlePumpThread(QStringLiteral("PUMP"));
+    Row(QStringLiteral("PUMP")).SegmentProgram = QStringLiteral("0 50 Step");
+    StartPrograms({QStringLiteral("PUMP")});
+
+    Core.TimerEngineTimer();
+    TPumpSpeedDetails expected;
+    expected.Init();
+    expected.SyringeVolume_µl = 12.5;
+    expected.DesiredDispense_µgpm = 156250;
+    CalcPumpSpeed(expected);
+    EXPECT_EQ(pump->GUIOut.Command, expected.Command);
+    EXPECT_DOUBLE_EQ(pump->GUIOut.Setpoint, 0.5);
+    EXPECT_EQ(View.LogStartingWith(QStringLiteral("         Setpoint, % : ")).last(),
+              QStringLiteral("         Setpoint, % : 50"));
+    EXPECT_EQ(View.LogStartingWith(QStringLiteral(" Desired dispense, µg: ")).last(),
+              QStringLiteral(" Desired dispense, µg: 156250"));
+
+    // A ramp: the command only changes from one half-minute slot to the next.
+    Row(QStringLiteral("PUMP")).SegmentProgram = QStringLiteral("10 100 Ramp");
+    Clock.AdvanceSeconds(1.74 * 60);
+    Core.TimerEngineTimer();
+    EXPECT_EQ(View.LogStartingWith(QStringLiteral("       Floor time, m : ")).last(),
+              QStringLiteral("       Floor time, m : 1.5"));
+    EXPECT_EQ(View.LogStartingWith(QStringLiteral("Floor time+offset, m : ")).last(),
+              QStringLiteral("Floor time+offset, m : 1.75"));
+    EXPECT_DOUBLE_EQ(pump->GUIOut.Setpoint, 0.175);
+    QStringList commands{pump->GUIOut.Command};
+    for (int s = 0; s < 60; ++s) {
+        Clock.AdvanceSeconds(1);
+        Core.TimerEngineTimer();
+        if (pump->GUIOut.Command != commands.last())
+            commands.append(pump->GUIOut.Command);
+    }
+    EXPECT_EQ(commands.size(), 3); // slots 1.5, 2.0 and 2.5 minutes
+    EXPECT_EQ(View.Log.last(), QStringLiteral("              Command: ") + pump->GUIOut.Command);
+}
+
+TEST_F(Engine, PumpCellIsItsDispenseFlowAndLinesFollowTheController) {
+    AddPump(QStringLiteral("PUMP"));
+    TMFCThread* x = AttachIdleMFCThread(QStringLiteral("COMX"));
+    TPSD4Thread* pump = AttachIdlePumpThread(QStringLiteral("PUMP"));
+    ShowGrams(QStringLiteral("COMX"));
+    Row(QStringLiteral("PUMP")).ControlMode = dcmDirect;
+    Row(QStringLiteral("PUMP")).Setpoint_pct = 40;
+    pump->GUIIn.Setpoint = 0.4; // what the thread last applied
+
+    Core.TimerEngineTimer(); // the controller has no frame yet
+    EXPECT_EQ(Core.MemoData().LineCount(), 0);
+    EXPECT_DOUBLE_EQ(pump->GUIOut.Setpoint, 0.4);
+    EXPECT_FALSE(pump->GUIOut.Command.isEmpty());
+
+    Frame(x, 64000, 0.25);
+    Core.TimerEngineTimer();
+    ASSERT_EQ(Core.MemoData().LineCount(), 5);
+    EXPECT_EQ(Core.MemoData().Line(3),
+              QStringLiteral("-               Time |           g/min |          µl/min | "));
+    EXPECT_EQ(Core.MemoData().Line(4),
+              QStringLiteral(" 2024-07-31 14:05:00 |            0.25 |           125.0 | "));
+    ASSERT_FALSE(View.FlowPoints.isEmpty());
+    EXPECT_EQ(View.FlowPoints.last().Port, QStringLiteral("PUMP"));
+    EXPECT_DOUBLE_EQ(View.FlowPoints.last().Y, 40);
+}
+
+TEST_F(Engine, TheTickSavesTheLogAndRefreshesTheSegmentTable) {
+    TMFCThread* x = AttachIdleMFCThread(QStringLiteral("COMX"));
+    Frame(x, 100);
+    Core.TimerEngineTimer();
+    EXPECT_EQ(LogFiles(), QStringList{QStringLiteral("2024-07-31 14_05 log auto.txt")});
+    EXPECT_EQ(View.MemoSegmentsUpdates, 1);
+    Clock.AdvanceSeconds(1);
+    Core.TimerEngineTimer();
+    EXPECT_EQ(View.MemoSegmentsUpdates, 2);
+}
+
+TEST_F(Engine, LedsBlinkWithoutHoldingTheTick) {
+    TMFCThread* x = AttachIdleMFCThread(QStringLiteral("COMX"));
+    QObject* led = Row(QStringLiteral("COMX")).Led;
+    Frame(x, 100);
+    Core.TimerEngineTimer();
+    // Both lamps are on when the tick returns; timers switch them off.
+    EXPECT_EQ(View.GeneralLed, QList<bool>{true});
+    ASSERT_EQ(View.LedSwitches.size(), 1);
+    EXPECT_EQ(View.LedSwitches.first(), qMakePair(led, true));
+    EXPECT_TRUE(WaitUntil([&] { return View.GeneralLed.size() == 2 && View.LedSwitches.size() == 2; }, 2000));
+    EXPECT_EQ(View.GeneralLed.last(), false);
+    EXPECT_EQ(View.LedSwitches.last(), qMakePair(led, false));
+}
+
+TEST_F(Engine, AModalMessageInsideATickOpensNoSecondTick) {
+    TMFCThread* x = AttachIdleMFCThread(QStringLiteral("COMX"));
+    Row(QStringLiteral("COMX")).SegmentProgram = QStringLiteral("1 50 Step\r\nbad line");
+    StartPrograms({QStringLiteral("COMX")});
+    Clock.AdvanceMinutes(5);
+    Frame(x, 100);
+
+    // While the message is open the engine timer may fire again.
+    int shown = 0;
+    const TOperatorMessageHandler previous = SetOperatorMessageHandler([&](const QString& text) {
+        EXPECT_EQ(text, QStringLiteral("Failed to read segment"));
+        ++shown;
+        Core.TimerEngineTimer();
+    });
+    Core.TimerEngineTimer();
+    SetOperatorMessageHandler(previous);
+    EXPECT_GE(shown, 1);
+    EXPECT_EQ(View.MemoSegmentsUpdates, 1);
+    EXPECT_EQ(View.GeneralLed.count(true), 1);
+    // A line that does not read never becomes a negative setpoint.
+    EXPECT_GE(x->GUIOut.DeviceStatus.Setpoint_pct, 0);
+}

@@ -1,0 +1,160 @@
+#include "CoreFixture.h"
+#include "common/EmulatorProcess.h"
+#include "common/WaitUntil.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+class Shutdown : public TCoreFixture {
+protected:
+    void SetUp() override { Start(); }
+    // The configuration Apply of the window, for a device of the table.
+    void Configure(const QString& port) {
+        TDeviceInfo device = Device(port);
+        device.FluidID = 8;
+        ASSERT_TRUE(Core.ApplyConfiguration(device));
+    }
+    QStringList WaitingLines() const {
+        return View.LogStartingWith(QStringLiteral("Waiting for threads to stop. Active threads: "));
+    }
+    void ExpectUnconfigured() {
+        for (const TDeviceInfo& row : Core.DevicesLocal()) {
+            EXPECT_FALSE(row.Configured());
+            EXPECT_EQ(row.Led, nullptr);
+            EXPECT_EQ(row.FluidID, 0);
+            EXPECT_TRUE(row.SegmentProgram.isEmpty());
+            if (const auto* listed = View.Row(row.COMPort)) {
+                EXPECT_EQ(listed->Cells[dlcState], QStringLiteral("Unknown"));
+            }
+        }
+        EXPECT_EQ(View.Enabled.last(), true);
+        EXPECT_EQ(View.Captions.last(), QStringLiteral("Vantor software 2024-07-31"));
+        EXPECT_EQ(View.PanelHides, int(View.PanelTexts.size()));
+        EXPECT_EQ(View.GraphClears.last(), true);
+    }
+};
+
+TEST_F(Shutdown, WithNoDeviceNothingIsAwaited) {
+    Core.FormClose();
+    EXPECT_EQ(View.LogStartingWith(QStringLiteral("Active threads: ")),
+              (QStringList{"Active threads: 0", "Active threads: 0"}));
+    EXPECT_TRUE(WaitingLines().isEmpty());
+    EXPECT_EQ(View.PanelTexts, QStringList{QStringLiteral(
+                                   "In case on emergency, cut the power to any device to stop gas flow.")});
+    EXPECT_EQ(View.Captions.first(),
+              QStringLiteral(
+                  "Waiting for communication threads to stop device actions and terminate. User interface "
+                  "will be unresponsive until done. "));
+    EXPECT_EQ(View.Log.last(), QStringLiteral("All threads terminated, marking devices unconfigured"));
+    EXPECT_EQ(View.Shown.size(), 2); // every row shown again
+    EXPECT_EQ(LogFiles(), QStringList{QStringLiteral("2024-07-31 14_05 log OnClose.txt")});
+    ExpectUnconfigured();
+}
+
+TEST_F(Shutdown, ASimulatedControllerStopsAndAResetDeviceCanBeConfiguredAgain) {
+    Configure(QStringLiteral("COMX"));
+    QPointer<QThread> thread = Row(QStringLiteral("COMX")).ThreadMFC;
+    QObject* firstLed = Row(QStringLiteral("COMX")).Led;
+    ASSERT_TRUE(thread);
+    EXPECT_EQ(View.LedOffColors.value(firstLed), clPurple);
+    EXPECT_EQ(View.Shown.last().ControlMode, dcmIdle);
+
+    Core.Resetsoftware1Click();
+    EXPECT_FALSE(thread); // freed, not left behind
+    EXPECT_EQ(View.FreedLeds, QList<QObject*>{firstLed});
+    ASSERT_FALSE(WaitingLines().isEmpty());
+    EXPECT_LE(WaitingLines().size(), 4);
+    EXPECT_EQ(WaitingLines().last(), QStringLiteral("Waiting for threads to stop. Active threads: 0/1"));
+    EXPECT_EQ(View.LogStartingWith(QStringLiteral("Active threads: ")).first(),
+              QStringLiteral("Active threads: 1"));
+    EXPECT_EQ(LogFiles(), QStringList{QStringLiteral("2024-07-31 14_05 log ResetDevicesClick.txt")});
+    ExpectUnconfigured();
+
+    Configure(QStringLiteral("COMX"));
+    EXPECT_TRUE(Row(QStringLiteral("COMX")).Configured());
+    EXPECT_EQ(View.LiveLedCount(), 1);
+    // Applying twice starts no second thread and makes no second LED.
+    QThread* second = Row(QStringLiteral("COMX")).ThreadMFC;
+    Configure(QStringLiteral("COMX"));
+    EXPECT_EQ(Row(QStringLiteral("COMX")).ThreadMFC, second);
+    EXPECT_EQ(View.LiveLedCount(), 1);
+    Core.FormClose();
+    ExpectUnconfigured();
+}
+
+TEST_F(Shutdown, APumpIsStoppedBeforeItsThreadIsFreed) {
+    TEmulatorProcess emulator;
+    ASSERT_TRUE(emulator.Start({"--pump", "pump"})) << qPrintable(emulator.ErrorString());
+    const QString port = emulator.Port(QStringLiteral("pump"));
+    AddPump(port);
+    TDeviceInfo pump = Device(port);
+    ASSERT_TRUE(Core.ApplyConfiguration(pump));
+    // Connected, initialised and awaited on this thread, before the worker runs.
+    const QStringList startup = emulator.Received(QStringLiteral("pump"));
+    ASSERT_GE(startup.size(), 3);
+    EXPECT_EQ(startup.mid(0, 3), (QStringList{"/1?22\r", "/1ZN1R\r", "/1Q\r"}));
+    QPointer<QThread> thread = Row(port).ThreadPump;
+    TPSD4Thread* running = Row(port).ThreadPump;
+    ASSERT_TRUE(WaitUntil([&] { return running->GUIIn.DataTime > 0; }, 10000)); // it cycles
+
+    Core.FormClose();
+    EXPECT_FALSE(thread);
+    EXPECT_TRUE(emulator.Received(QStringLiteral("pump")).contains("/1T\r"));
+    EXPECT_EQ(View.LogStartingWith(QStringLiteral("Device did not confirm its stop: ")).size(), 0);
+    ExpectUnconfigured();
+}
+
+TEST_F(Shutdown, ASilentControllerDelaysTheShutdownOnlyUpToTheBound) {
+    TEmulatorProcess emulator;
+    ASSERT_TRUE(emulator.Start({"--mfc", "mfc1"})) << qPrintable(emulator.ErrorString());
+    const QString port = emulator.Port(QStringLiteral("mfc1"));
+    TDeviceInfo mfc = Device(QStringLiteral("COMX"));
+    mfc.COMPort = port;
+    mfc.DevType = dtMFCA;
+    mfc.NameRole = QStringLiteral("Anode side");
+    Core.DevicesLocal().Append(mfc);
+    Configure(port);
+    TMFCThread* running = Row(port).ThreadMFC;
+    ASSERT_TRUE(WaitUntil([&] { return running->GUIIn.DeviceStatus.DataTime > 0; }, 20000));
+    ASSERT_TRUE(emulator.Control(QStringLiteral("mfc1 silent")));
+    QPointer<QThread> thread = running;
+    const qsizetype zeroSetpointsBefore = emulator.Received(QStringLiteral("mfc1")).count("A0\r");
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_TRUE(Core.TerminateThreads(1.5));
+    EXPECT_LT(elapsed.elapsed(), 8000); // the bound, the poll, and no wait for the stuck exchange
+    EXPECT_EQ(View.LogStartingWith(QStringLiteral("Device did not confirm its stop: ")),
+              QStringList{QStringLiteral("Device did not confirm its stop: Anode side (") + port + ")"});
+    EXPECT_EQ(WaitingLines().last(), QStringLiteral("Waiting for threads to stop. Active threads: 1/1"));
+    ExpectUnconfigured();
+
+    // Told to give up, the thread ends after its current exchange and frees itself.
+    EXPECT_EQ(Core.PendingThreadCount(), 1);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return thread.isNull();
+        },
+        15000));
+    EXPECT_EQ(Core.PendingThreadCount(), 0);
+    // Asked to stop, it closed the controller first.
+    EXPECT_GT(emulator.Received(QStringLiteral("mfc1")).count("A0\r"), zeroSetpointsBefore);
+}
+
+TEST(CoreLifetime, ThreadsStillRunningAtTheEndAreStopped) {
+    QTemporaryDir dir;
+    TFakeCoreView view;
+    QPointer<QThread> thread;
+    {
+        TCore core(view, dir.path());
+        TDeviceInfo device;
+        ASSERT_TRUE(core.DevicesLocal().GetDeviceByPort(QStringLiteral("COMY"), device));
+        ASSERT_TRUE(core.ApplyConfiguration(device));
+        thread = core.DevicesLocal()[1].ThreadMFC;
+        ASSERT_TRUE(WaitUntil(
+            [&] { return core.DevicesLocal()[1].ThreadMFC->GUIIn.DeviceStatus.DataTime > 0; }, 5000));
+    }
+    EXPECT_TRUE(thread.isNull());
+}
