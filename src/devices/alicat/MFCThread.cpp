@@ -6,8 +6,6 @@
 #include "devices/alicat/AlicatMFC.h"
 #include "serial/SerialPort.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <cmath>
 #include <mutex>
@@ -25,48 +23,19 @@ void InitializeMFCThreadModule() {
     std::call_once(once, [] { LogInitialization(lcThreadMFC()); });
 }
 
-TMFCThread::TMFCThread(QObject* parent) : QThread(parent) {
+TMFCThread::TMFCThread(QObject* parent) : TExchangeThread(parent) {
     InitializeMFCThreadModule();
 }
 
 TMFCThread::~TMFCThread() {
     Log("Destroy thread: " + Name);
-    requestInterruption();
-    if (QThread::currentThread() == thread()) {
-        // The body may be waiting for this thread to run its exchange: deliver it, or both
-        // threads would wait for each other. The interruption makes it the last one.
-        while (!wait(QDeadlineTimer(20)))
-            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    } else {
-        wait();
-    }
-    fHandOffs.load(std::memory_order_acquire); // the body's last writes to the driver
+    WaitForBody();
     delete MFC;
 }
 
-void TMFCThread::DataExchange() {
-    fHandOffs.load(std::memory_order_acquire);
+void TMFCThread::CopyRecords() {
     GUIIn = ThreadOut;
     ThreadIn = GUIOut;
-    fHandOffs.fetch_add(1, std::memory_order_release);
-}
-
-bool TMFCThread::Synchronize() {
-    if (isInterruptionRequested())
-        return false;
-    if (QThread::currentThread() == thread()) {
-        DataExchange(); // run on the user-interface thread itself: a blocking hand-off would hang
-    } else {
-        fHandOffs.fetch_add(1, std::memory_order_release);
-        QMetaObject::invokeMethod(this, "DataExchange", Qt::BlockingQueuedConnection);
-        fHandOffs.load(std::memory_order_acquire);
-    }
-    return !isInterruptionRequested();
-}
-
-void TMFCThread::run() {
-    Execute();
-    fHandOffs.fetch_add(1, std::memory_order_release);
 }
 
 void TMFCThread::Execute() {

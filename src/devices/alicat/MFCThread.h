@@ -1,10 +1,9 @@
 #pragma once
 
+#include "devices/ExchangeThread.h"
 #include "devices/alicat/AlicatData.h"
 
 #include <QString>
-#include <QThread>
-#include <atomic>
 
 class TAlicatMFC;
 
@@ -34,7 +33,7 @@ void InitializeMFCThreadModule();
 // Give up: requestInterruption(); the body then makes no further exchange with the
 // user-interface thread and ends after at most its current serial exchange.
 // Destroying the object waits for the body to end.
-class TMFCThread : public QThread {
+class TMFCThread : public TExchangeThread {
     Q_OBJECT
 public:
     explicit TMFCThread(QObject* parent = nullptr);
@@ -53,23 +52,14 @@ public:
     // A demo controller: no serial traffic, made-up readings.
     bool Simulated = false;
 
-    // Copies ThreadOut to GUIIn, then GUIOut to ThreadIn. Runs on the user-interface thread.
-    Q_INVOKABLE void DataExchange();
-
 protected:
-    void run() override;
-    void Execute();
+    // ThreadOut to GUIIn, then GUIOut to ThreadIn.
+    void CopyRecords() override;
+    void Execute() override;
 
 private:
-    // Has the user-interface thread run DataExchange and waits for it; false when the
-    // thread was told to give up, before or while waiting.
-    bool Synchronize();
     void SimulatedCycle();
     void ControllerCycle();
     void ApplyWantedSetpoint(const TAlicatData& status);
     void Log(const QString& text) const;
-
-    // Makes the ordering that the blocking hand-off and the wait for the body's end already
-    // give visible to thread checkers, which do not see inside the toolkit's waits.
-    std::atomic<int> fHandOffs{0};
 };

@@ -3,8 +3,6 @@
 #include "base/LogCategories.h"
 #include "devices/psd4/PSD4.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <mutex>
 
 namespace {
@@ -19,53 +17,24 @@ void InitializePSD4ThreadModule() {
     std::call_once(once, [] { LogInitialization(lcThreadPump()); });
 }
 
-TPSD4Thread::TPSD4Thread(QObject* parent) : QThread(parent) {
+TPSD4Thread::TPSD4Thread(QObject* parent) : TExchangeThread(parent) {
     InitializePSD4ThreadModule();
 }
 
 TPSD4Thread::~TPSD4Thread() {
     Log("Destroy thread: " + Name);
-    requestInterruption();
-    if (QThread::currentThread() == thread()) {
-        // The body may be waiting for this thread to run its exchange: deliver it, or both
-        // threads would wait for each other. The interruption makes it the last one.
-        while (!wait(QDeadlineTimer(20)))
-            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    } else {
-        wait();
-    }
-    fHandOffs.load(std::memory_order_acquire); // the body's last writes to the driver
+    WaitForBody();
     delete Pump;
 }
 
-void TPSD4Thread::DataExchange() {
-    fHandOffs.load(std::memory_order_acquire);
+void TPSD4Thread::CopyRecords() {
     GUIIn = ThreadOut;
     ThreadIn = GUIOut;
-    fHandOffs.fetch_add(1, std::memory_order_release);
-}
-
-bool TPSD4Thread::Synchronize() {
-    if (isInterruptionRequested())
-        return false;
-    if (QThread::currentThread() == thread()) {
-        DataExchange(); // run on the user-interface thread itself: a blocking hand-off would hang
-    } else {
-        fHandOffs.fetch_add(1, std::memory_order_release);
-        QMetaObject::invokeMethod(this, "DataExchange", Qt::BlockingQueuedConnection);
-        fHandOffs.load(std::memory_order_acquire);
-    }
-    return !isInterruptionRequested();
-}
-
-void TPSD4Thread::run() {
-    if (!Pump)
-        Pump = new TPSD4; // behaves as a pump that never answered
-    Execute();
-    fHandOffs.fetch_add(1, std::memory_order_release);
 }
 
 void TPSD4Thread::Execute() {
+    if (!Pump)
+        Pump = new TPSD4; // behaves as a pump that never answered
     while (!ThreadOut.IsTerminated) {
         if (!Synchronize())
             return;

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "base/DateTime.h"
+#include "devices/ExchangeThread.h"
 
 #include <QString>
-#include <QThread>
-#include <atomic>
 
 class TPSD4;
 
@@ -41,7 +40,7 @@ void InitializePSD4ThreadModule();
 // Give up: requestInterruption(); the body then makes no further exchange with the
 // user-interface thread and ends after at most its current pump operation.
 // Destroying the object waits for the body to end.
-class TPSD4Thread : public QThread {
+class TPSD4Thread : public TExchangeThread {
     Q_OBJECT
 public:
     explicit TPSD4Thread(QObject* parent = nullptr);
@@ -56,22 +55,13 @@ public:
     // The driver, connected and initialised by the creator and owned by the thread from then on.
     TPSD4* Pump = nullptr;
 
-    // Copies ThreadOut to GUIIn, then GUIOut to ThreadIn. Runs on the user-interface thread.
-    Q_INVOKABLE void DataExchange();
-
 protected:
-    void run() override;
-    void Execute();
+    // ThreadOut to GUIIn, then GUIOut to ThreadIn.
+    void CopyRecords() override;
+    void Execute() override;
 
 private:
-    // Has the user-interface thread run DataExchange and waits for it; false when the
-    // thread was told to give up, before or while waiting.
-    bool Synchronize();
     void ApplyWantedCommand();
     bool Send(const QString& command);
     void Log(const QString& text) const;
-
-    // Makes the ordering that the blocking hand-off and the wait for the body's end already
-    // give visible to thread checkers, which do not see inside the toolkit's waits.
-    std::atomic<int> fHandOffs{0};
 };
