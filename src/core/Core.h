@@ -132,6 +132,8 @@ private:
     // The device search and the tools talk to instruments on this thread: the window is
     // disabled and the engine paused meanwhile.
     void BeginExclusiveInstrumentAccess();
+    // The focused device when it is a pump without a worker; otherwise the tool's refusal.
+    bool SelectedIdlePump(TDeviceInfo& device);
     void EndExclusiveInstrumentAccess();
 
     TCoreView& fView;

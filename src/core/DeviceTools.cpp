@@ -31,18 +31,24 @@ void TCore::ButtonDeviceInitializeClick() {
     EndExclusiveInstrumentAccess();
 }
 
-void TCore::ButtonPrimePumpClick(int Loops) {
-    TDeviceInfo device;
+bool TCore::SelectedIdlePump(TDeviceInfo& device) {
     if (!GetSelectedDevice(device))
-        return;
+        return false;
     if (device.DevType != dtPump) {
         ShowMessage(QStringLiteral("No pump selected"));
-        return;
+        return false;
     }
     if (device.Configured()) {
         ShowMessage(QStringLiteral("Cannot perform on already configured and running pump"));
-        return;
+        return false;
     }
+    return true;
+}
+
+void TCore::ButtonPrimePumpClick(int Loops) {
+    TDeviceInfo device;
+    if (!SelectedIdlePump(device))
+        return;
     ShowMessage(
         QStringLiteral("For safety, this will disable the form and stop any new changes on devices until "
                        "completed. Software will be unresponsive until pump stops."));
@@ -54,16 +60,8 @@ void TCore::ButtonPrimePumpClick(int Loops) {
 
 void TCore::ButtonChangeSyringeClick() {
     TDeviceInfo device;
-    if (!GetSelectedDevice(device))
+    if (!SelectedIdlePump(device))
         return;
-    if (device.DevType != dtPump) {
-        ShowMessage(QStringLiteral("No pump selected"));
-        return;
-    }
-    if (device.Configured()) {
-        ShowMessage(QStringLiteral("Cannot perform on already configured and running pump"));
-        return;
-    }
     ShowMessage(
         QStringLiteral("For safety, this will disable the form and stop any new changes on devices until "
                        "completed."));
