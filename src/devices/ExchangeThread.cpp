@@ -2,11 +2,18 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <chrono>
+
+namespace {
+// How often a waiting worker looks whether it was told to give up.
+constexpr std::chrono::milliseconds GiveUpPoll{20};
+} // namespace
 
 void TExchangeThread::DataExchange() {
-    fHandOffs.load(std::memory_order_acquire);
+    std::lock_guard lock(fMutex);
     CopyRecords();
-    fHandOffs.fetch_add(1, std::memory_order_release);
+    fExchangeDone = true;
+    fExchanged.notify_all();
 }
 
 bool TExchangeThread::Synchronize() {
@@ -14,28 +21,34 @@ bool TExchangeThread::Synchronize() {
         return false;
     if (QThread::currentThread() == thread()) {
         DataExchange(); // run on the user-interface thread itself: a blocking hand-off would hang
-    } else {
-        fHandOffs.fetch_add(1, std::memory_order_release);
-        QMetaObject::invokeMethod(this, "DataExchange", Qt::BlockingQueuedConnection);
-        fHandOffs.load(std::memory_order_acquire);
+        return !isInterruptionRequested();
+    }
+    std::unique_lock lock(fMutex);
+    fExchangeDone = false;
+    QMetaObject::invokeMethod(this, "DataExchange", Qt::QueuedConnection);
+    while (!fExchangeDone) {
+        // A worker that gives up leaves the queued exchange behind; it runs harmlessly (the body
+        // no longer touches the records) or is discarded with the object.
+        if (isInterruptionRequested())
+            return false;
+        fExchanged.wait_for(lock, GiveUpPoll);
     }
     return !isInterruptionRequested();
 }
 
 void TExchangeThread::run() {
     Execute();
-    fHandOffs.fetch_add(1, std::memory_order_release);
+    std::lock_guard lock(fMutex); // publishes the body's last writes to WaitForBody
 }
 
 void TExchangeThread::WaitForBody() {
     requestInterruption();
     if (QThread::currentThread() == thread()) {
-        // The body may be waiting for this thread to run its exchange: deliver it, or both
-        // threads would wait for each other. The interruption makes it the last one.
+        // Deliver a pending exchange as well, so the body never waits for this thread.
         while (!wait(QDeadlineTimer(20)))
             QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     } else {
         wait();
     }
-    fHandOffs.load(std::memory_order_acquire); // the body's last writes to the driver
+    std::lock_guard lock(fMutex); // the body's last writes to the driver are visible from here
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QThread>
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 // The hand-off shared by the device workers. The object lives in the user-interface thread;
 // the worker body meets it only in DataExchange, which the worker has run on the
-// user-interface thread once per cycle while it waits. No lock guards the exchanged records.
+// user-interface thread once per cycle while it waits. The exchanged records themselves are
+// never locked: each side touches only its own pair, and the hand-off orders the copies.
 //
 // Give up: requestInterruption(); the body then makes no further exchange with the
 // user-interface thread and ends after at most its current instrument operation.
@@ -32,7 +34,10 @@ protected:
     void WaitForBody();
 
 private:
-    // Makes the ordering that the blocking hand-off and the wait for the body's end already
-    // give visible to thread checkers, which do not see inside the toolkit's waits.
-    std::atomic<int> fHandOffs{0};
+    // A blocking hand-off built from a queued call and a condition variable rather than a
+    // blocking queued connection: the worker can notice a request to give up while it waits,
+    // and thread checkers see the ordering the hand-off gives.
+    std::mutex fMutex;
+    std::condition_variable fExchanged;
+    bool fExchangeDone = false;
 };
