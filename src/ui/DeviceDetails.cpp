@@ -1,0 +1,175 @@
+#include "base/LogCategories.h"
+#include "base/OperatorMessage.h"
+#include "core/Core.h"
+#include "gas/GasError.h"
+#include "gas/GasTable.h"
+#include "ui/ColorPicker.h"
+#include "ui/ConfigureTab.h"
+#include "ui/DeviceListView.h"
+#include "ui/DirectControlTab.h"
+#include "ui/FlowUnitGroup.h"
+#include "ui/MainWindow.h"
+#include "ui/NumberEdits.h"
+#include "ui/SegmentListView.h"
+#include "ui/SegmentTab.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+static const double AllowedSyringeVolumes_µL[] = {12.5, 25,   50,   100,  125,  250,
+                                                  500,  1000, 1250, 2500, 5000, 12500};
+
+static bool SamePort(const QString& a, const QString& b) {
+    return a.trimmed() == b.trimmed();
+}
+
+void TGUIF::DeviceDetailsUI(const TDeviceInfo& Device) {
+    TDeviceInfo copy = Device;
+    DeviceDetailsUI(tdGUI, copy);
+}
+
+void TGUIF::DeviceDetailsUI(TDirectionTo Direction, TDeviceInfo& Device) {
+    TConfigureTab* configure = TabSheetConfigure;
+    if (Direction == tdGUI) {
+        ++fDetailsShown;
+        ListViewDevices->SetCell(Device.COMPort, TDeviceListView::colState, DeviceStateText(Device));
+        if (Device.DevType == dtMFCA || Device.DevType == dtMFCB)
+            ListViewDevices->SetCell(Device.COMPort, TDeviceListView::colDevice,
+                                     DeviceListDeviceText(Device));
+        ListViewDevices->SetCell(Device.COMPort, TDeviceListView::colNameRole, Device.NameRole);
+        SegmentSerie(Device, true);
+        // The tabs belong to the focused device: a command that walks several selected devices
+        // must not leave another device's program in the segment editor, where the next edit
+        // would be stored into the focused device.
+        const QString focused = FocusedPort();
+        if (focused.isEmpty() || SamePort(focused, Device.COMPort))
+            ShowDeviceControls(Device);
+        MemoSegmentsUpdate();
+        return;
+    }
+
+    // tdCODE: the controls into the record.
+    if (Device.DevType == dtPump) {
+        if (configure->ComboBoxDeviceFluidPump->currentIndex() > 0)
+            Device.FluidID = configure->ComboBoxDeviceFluidPump->currentData().toInt();
+        Device.FlowUnitUser.GasMolarMass = 10.0;
+        MM(QStringLiteral("Selected G(fluid)ID:") + QString::number(Device.FluidID));
+    } else {
+        if (configure->ComboBoxDeviceFluid->currentIndex() > 0)
+            Device.FluidID = configure->ComboBoxDeviceFluid->currentData().toInt();
+        try {
+            Device.FlowUnitUser.GasMolarMass = GetGas_ID(Device.FluidID).MolarMass();
+        } catch (const EGasError& error) {
+            // The unit keeps its previous molar mass; the operator learns why.
+            ShowMessage(error.Message());
+        }
+        TFlowUnitGroup* unit = configure->GroupBoxFlowUnit;
+        Device.FlowUnitUser.Name = unit->EditFlowUnitName->text();
+        Device.FlowUnitUser.Temperature = unit->EditFlowUnitTemperatureC->Value();
+        Device.FlowUnitUser.Pressure_BarA = unit->EditFlowUnitPressureBar->Value();
+        Device.FlowUnitUser.GasFlowType =
+            unit->ComboBoxFlowUnitPredefined->currentIndex() == TFlowUnitGroup::GramsRow ? gfuGrams
+                                                                                         : gfuVolumetric;
+    }
+    Device.NameRole = configure->EditDeviceName->text();
+    Device.Color = configure->RtColorPickComboDeviceColor->Color().rgba();
+    Device.FluidTemperatureC = configure->RtDoubleEditFluidTemperature->Value();
+    Device.Setpoint_gui = TabSheetDirectControl->RtDoubleEditDirectControlDesiredFlow->Value();
+
+    const double syringe = configure->RtDoubleEditSyringeSizeµL->Value();
+    if (std::find(std::begin(AllowedSyringeVolumes_µL), std::end(AllowedSyringeVolumes_µL), syringe) ==
+        std::end(AllowedSyringeVolumes_µL)) {
+        ShowMessage(QStringLiteral("Invalid syring volume, value ignored"));
+        return;
+    }
+    Device.MaxFlow_µlpm = syringe * 25;
+    Device.SyringeSizeµL = syringe;
+    fCore->DevicesLocal().UpdateDevice(Device);
+}
+
+void TGUIF::ShowDeviceControls(const TDeviceInfo& Device) {
+    TConfigureTab* configure = TabSheetConfigure;
+    TSegmentTab* segment = TabSheetSegment;
+    const QString product = ProductName(Device.DevType);
+    const QString type = TypeName(Device.DevType);
+
+    segment->LabelSelectedDeviceNameRole->setText(Device.NameRole + QLatin1Char(' ') + product +
+                                                  QLatin1Char(' ') + type);
+    configure->EditDeviceType->setText(product + QLatin1Char(' ') + type);
+    configure->EditDeviceName->setText(Device.NameRole);
+    const QColor color = QColor::fromRgba(Device.Color);
+    configure->RtColorPickComboDeviceColor->SetColor(color);
+    configure->LabelDeviceColor->setText(ColorCodeText(color));
+
+    TSegmentList rows;
+    SegmentsToListView(Device.SegmentProgram, rows);
+    segment->ListViewSegmentProgram->SetRows(rows);
+
+    {
+        // Showing a device is not the operator entering its setpoint.
+        const QSignalBlocker block(TabSheetDirectControl->RtDoubleEditDirectControlDesiredFlow);
+        TabSheetDirectControl->RtDoubleEditDirectControlDesiredFlow->SetValue(Device.Setpoint_gui);
+    }
+
+    const bool pump = Device.DevType == dtPump;
+    configure->ShowPumpControls(pump);
+    if (pump) {
+        configure->RtDoubleEditFluidTemperature->SetValue(Device.FluidTemperatureC);
+        configure->RtDoubleEditSyringeSizeµL->SetValue(Device.SyringeSizeµL);
+        segment->RtDoubleEditDevMaxFlow->SetValue(Device.MaxFlow_µlpm);
+        segment->LabelSpecifiedFlowUnit->setText(QStringLiteral("µl/min"));
+        TConfigureTab::SelectFluidRow(configure->ComboBoxDeviceFluidPump, Device.FluidID, true);
+    } else {
+        TFlowUnitGroup* unit = configure->GroupBoxFlowUnit;
+        const bool grams = Device.FlowUnitUser.GasFlowType == gfuGrams;
+        unit->ShowReferenceConditions(!grams);
+        unit->EditFlowUnitName->setText(Device.FlowUnitUser.Name);
+        unit->EditFlowUnitTemperatureC->SetValue(Device.FlowUnitUser.Temperature);
+        unit->EditFlowUnitPressureBar->SetValue(Device.FlowUnitUser.Pressure_BarA);
+        {
+            // The reference list reflects this device's unit, so that an Apply without touching
+            // it keeps the unit type instead of taking the one of the device shown before.
+            const QSignalBlocker block(unit->ComboBoxFlowUnitPredefined);
+            unit->ComboBoxFlowUnitPredefined->setCurrentIndex(grams ? TFlowUnitGroup::GramsRow : -1);
+        }
+        UpdateGasFlowUnits();
+        TConfigureTab::SelectFluidRow(configure->ComboBoxDeviceFluid, Device.FluidID, false);
+    }
+}
+
+void TGUIF::ButtonApplyConfigurationClick() {
+    TDeviceInfo device;
+    if (!fCore->GetSelectedDevice(device))
+        return;
+    TConfigureTab* configure = TabSheetConfigure;
+    if (device.DevType == dtPump) {
+        if (configure->ComboBoxDeviceFluidPump->currentIndex() <= 0) {
+            ShowMessage(QStringLiteral("No fluid selected for Pump"));
+            return;
+        }
+    } else if (configure->ComboBoxDeviceFluid->currentIndex() <= 0) {
+        ShowMessage(QStringLiteral("No fluid selected for MFC"));
+        return;
+    }
+    DeviceDetailsUI(tdCODE, device);
+    qCDebug(lcMainForm) << "Apply configuration" << device.COMPort << "fluid" << device.FluidID << "unit"
+                        << device.FlowUnitUser.Name;
+    fCore->ApplyConfiguration(device);
+}
+
+void TGUIF::ListViewDevicesClick() {
+    TDeviceInfo device;
+    if (fCore->GetSelectedDevice(device)) {
+        DeviceDetailsUI(tdGUI, device);
+    } else {
+        TabSheetConfigure->EditDeviceType->setText(QStringLiteral("No valid device selected"));
+        TabSheetConfigure->EditDeviceName->clear();
+    }
+}
+
+void TGUIF::ListViewDevicesChange() {
+    // The row marks are refreshed by the list itself; the segment table follows the selection.
+    MemoSegmentsUpdate();
+}

@@ -1,0 +1,162 @@
+#include "base/NumberFormat.h"
+#include "core/Core.h"
+#include "segments/SegmentProgram.h"
+#include "segments/SegmentTable.h"
+#include "ui/DeviceListView.h"
+#include "ui/GraphView.h"
+#include "ui/MainWindow.h"
+#include "ui/Memos.h"
+
+#include <QAction>
+#include <QStackedWidget>
+
+// Symbols are 25 at the design resolution of 168 pixels per inch.
+static constexpr int DesignSymbolSize = 25;
+
+QCPCurve* TGUIF::SegmentSeries(const QString& port) const {
+    return fSegmentSeries.value(port.trimmed());
+}
+QCPCurve* TGUIF::FlowSeries(const QString& port) const {
+    return fFlowSeries.value(port.trimmed());
+}
+
+QCPCurve* TGUIF::EnsureSeries(QHash<QString, QCPCurve*>& series, const TDeviceInfo& Device, bool flow) {
+    const QString port = Device.COMPort.trimmed();
+    QCPCurve* curve = series.value(port);
+    if (!curve) {
+        curve = RtGraph2DMain->CreateSeries(port +
+                                            (flow ? QStringLiteral(" flow") : QStringLiteral(" segments")));
+        series.insert(port, curve);
+    }
+    return curve;
+}
+
+void TGUIF::StyleSeries(QCPCurve* curve, const TDeviceInfo& Device, bool flow) {
+    const QColor color = QColor::fromRgba(Device.Color);
+    curve->setPen(QPen(color, flow ? 3 : 2));
+    QCPScatterStyle::ScatterShape shape = QCPScatterStyle::ssTriangle; // the simulated MFC
+    switch (Device.DevType) {
+    case dtMFCA:
+        shape = QCPScatterStyle::ssCircle;
+        break;
+    case dtMFCB:
+        shape = QCPScatterStyle::ssSquare;
+        break;
+    case dtPump:
+        shape = QCPScatterStyle::ssDiamond;
+        break;
+    case dtMFCDemo:
+        break;
+    }
+    if (flow)
+        curve->setScatterStyle(
+            QCPScatterStyle(shape, QPen(Qt::black, 2), QBrush(color), Scaled(DesignSymbolSize)));
+    else
+        curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+}
+
+void TGUIF::SegmentSerie(const TDeviceInfo& aDevice, bool) {
+    QCPCurve* curve = EnsureSeries(fSegmentSeries, aDevice, false);
+    StyleSeries(curve, aDevice, false);
+    RtGraph2DMain->ClearSeries(curve);
+    const QString& program = aDevice.SegmentProgram;
+    const int count = SegmentCount(program);
+    double previousSetpoint = 0;
+    TSegment last;
+    for (int i = 0; i < count; ++i) {
+        TSegment segment;
+        ReadSegment(i, program, segment);
+        if (segment.aType == QLatin1String("Step")) {
+            if (i == 0) {
+                RtGraph2DMain->AddPoint(curve, 0, 0);
+                RtGraph2DMain->AddPoint(curve, segment.Time, 0);
+            } else {
+                RtGraph2DMain->AddPoint(curve, segment.Time, previousSetpoint);
+            }
+            RtGraph2DMain->AddPoint(curve, segment.Time, segment.Setpoint);
+        } else if (segment.aType == QLatin1String("Ramp")) {
+            if (i == 0 && segment.Time > 0 && segment.Setpoint > 0)
+                RtGraph2DMain->AddPoint(curve, 0, 0);
+            RtGraph2DMain->AddPoint(curve, segment.Time, segment.Setpoint);
+        }
+        previousSetpoint = segment.Setpoint;
+        last = segment;
+    }
+    if (count > 0 && aDevice.SegmentProgramTermination == tspttKeep)
+        RtGraph2DMain->AddPoint(curve, 1.01 * last.Time, last.Setpoint);
+}
+
+void TGUIF::FlowSerie(const TDeviceInfo& Device, double X, double Y, bool Clear) {
+    QCPCurve* curve = EnsureSeries(fFlowSeries, Device, true);
+    StyleSeries(curve, Device, true);
+    if (Clear)
+        RtGraph2DMain->ClearSeries(curve);
+    else
+        RtGraph2DMain->AddPoint(curve, X, Y);
+}
+
+void TGUIF::ClearGraph(bool RemoveData) {
+    if (!RemoveData)
+        return;
+    TDeviceInfo device;
+    for (int row = 0; row < ListViewDevices->RowCount(); ++row) {
+        const QString port = ListViewDevices->Cell(row, TDeviceListView::colCOMPort);
+        if (!fCore->DevicesLocal().GetDeviceByPort(port, device))
+            continue;
+        RtGraph2DMain->ClearSeries(SegmentSeries(port));
+        RtGraph2DMain->ClearSeries(FlowSeries(port));
+    }
+}
+
+void TGUIF::MemoSegmentsUpdate() {
+    QString text;
+    const QStringList selected = SelectedPorts();
+    if (ShowSegmentPrograms1->isChecked() && !selected.isEmpty()) {
+        QStringList list{fTimeUnitLetter, FloatToStr(fTimeUnitFactor)};
+        TDeviceInfo device;
+        for (const QString& port : selected)
+            if (fCore->DevicesLocal().GetDeviceByPort(port, device))
+                list.append(device.COMPort + QLatin1Char('|') + TypeName(device.DevType) + QLatin1Char('|') +
+                            device.SegmentProgram);
+        const int devices = int(list.size()) - 2;
+        text = QStringLiteral(" Segment programs \r\n") + QString(28 + 17 * devices, QLatin1Char('=')) +
+               QStringLiteral("\r\n") + FormatSegmentTable(list) + QStringLiteral("\r\n");
+        // The pane breaks lines at line feeds alone.
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    MemoSegments->ReplaceKeepingView(text);
+}
+
+void TGUIF::ShowTable1Click(QAction* item) {
+    for (QAction* view : {ShowTable1, ShowSegmentProgram1, ShowData1})
+        view->setChecked(view == item);
+    if (item == ShowTable1)
+        DataViews->setCurrentWidget(RtGraph2DMain);
+    else if (item == ShowSegmentProgram1)
+        DataViews->setCurrentWidget(MemoSegments);
+    else
+        DataViews->setCurrentWidget(MemoData);
+}
+
+void TGUIF::ShowSegmentPrograms1Click() {
+    for (QCPCurve* curve : std::as_const(fSegmentSeries))
+        curve->setVisible(ShowSegmentPrograms1->isChecked());
+    RtGraph2DMain->UpdateNow();
+    MemoSegmentsUpdate();
+}
+
+void TGUIF::Showachievedflows1Click() {
+    for (QCPCurve* curve : std::as_const(fFlowSeries))
+        curve->setVisible(Showachievedflows1->isChecked());
+    RtGraph2DMain->UpdateNow();
+    MemoSegmentsUpdate();
+}
+
+void TGUIF::Autoscrolltolastline1Click() {
+    fCore->SetAutoScrollToLastLine(Autoscrolltolastline1->isChecked());
+    MemoSegmentsUpdate();
+}
+
+void TGUIF::Cleargraphdiscarddata1Click() {
+    ClearGraph(true);
+}

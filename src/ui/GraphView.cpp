@@ -1,0 +1,423 @@
+#include "ui/GraphView.h"
+
+#include "ui/GraphTicker.h"
+
+#include <QGridLayout>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <cmath>
+
+static constexpr int ScrollResolution = 10000;
+static constexpr int ZoomStackDepth = 20;
+static constexpr int ClickTolerance = 4; // pixels a click may move and still be a click
+
+TGraphView::TGraphView(QWidget* parent)
+    : QWidget(parent), fPlot(new QCustomPlot(this)), fHScroll(new QScrollBar(Qt::Horizontal, this)),
+      fVScroll(new QScrollBar(Qt::Vertical, this)), fXTicker(new TGraphTicker(20, 4, 1)),
+      fYTicker(new TGraphTicker(10, 4, 2)) {
+    fPlot->setObjectName(QStringLiteral("RtGraph2DMainPlot"));
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(fPlot, 0, 0);
+    layout->addWidget(fVScroll, 0, 1);
+    layout->addWidget(fHScroll, 1, 0);
+    fHScroll->hide();
+    fVScroll->hide();
+    fHScroll->setRange(0, 0);
+    fVScroll->setRange(0, 0);
+
+    fPlot->setBackground(Qt::white);
+    fPlot->axisRect()->setBackground(Qt::white);
+    fPlot->setAntialiasedElements(QCP::aeAll);
+    fPlot->setNoAntialiasingOnDrag(true);
+    fPlot->setSelectionRectMode(QCP::srmCustom);
+    fPlot->selectionRect()->setPen(QPen(Qt::black, 1, Qt::DashLine));
+    fPlot->selectionRect()->setBrush(QColor(0, 0, 139, 30));
+
+    QCPAxis* x = fPlot->xAxis;
+    QCPAxis* y = fPlot->yAxis2;
+    fPlot->yAxis->setVisible(false);
+    fPlot->xAxis2->setVisible(false);
+    y->setVisible(true);
+    x->setTicker(fXTicker);
+    y->setTicker(fYTicker);
+    StyleAxis(x);
+    StyleAxis(y);
+    x->setLabel(QStringLiteral("Time, m"));
+    y->setLabel(QStringLiteral("Flow, %"));
+    x->setRange(1, 2);
+    y->setRange(0, 100);
+
+    fTimeHighlight = new QCPCurve(x, y);
+    fTimeHighlight->setName(QStringLiteral("RtLineSeriesTimeHighlight"));
+    fTimeHighlight->setPen(QPen(Qt::red, 10));
+    fTimeHighlight->setScatterStyle(QCPScatterStyle::ssNone);
+
+    connect(fPlot->selectionRect(), &QCPSelectionRect::accepted, this,
+            [this](const QRect& rect, QMouseEvent*) { ZoomToRect(rect); });
+    connect(fHScroll, &QScrollBar::valueChanged, this, &TGraphView::ScrollBarMoved);
+    connect(fVScroll, &QScrollBar::valueChanged, this, &TGraphView::ScrollBarMoved);
+    fPlot->installEventFilter(this);
+}
+
+QCPAxis* TGraphView::XAxis1() const {
+    return fPlot->xAxis;
+}
+QCPAxis* TGraphView::YAxis1() const {
+    return fPlot->yAxis2;
+}
+
+void TGraphView::StyleAxis(QCPAxis* axis) {
+    axis->grid()->setVisible(false);
+    axis->grid()->setSubGridVisible(false);
+    QFont caption(QStringLiteral("Times New Roman"), 14, QFont::Bold);
+    caption.setStyleHint(QFont::Serif);
+    axis->setLabelFont(caption);
+    axis->setLabelColor(QColor(139, 0, 0));
+    QFont numbers(QStringLiteral("Arial"), 12, QFont::Bold);
+    numbers.setStyleHint(QFont::SansSerif);
+    axis->setTickLabelFont(numbers);
+    axis->setTickLabelColor(QColor(0, 0, 139));
+    axis->setBasePen(QPen(Qt::black, 1));
+    axis->setTickPen(QPen(Qt::black, 1));
+    axis->setSubTickPen(QPen(Qt::black, 1));
+    axis->setTickLength(0, 10);
+    axis->setSubTickLength(0, 6);
+    axis->setScaleType(QCPAxis::stLinear);
+    axis->setNumberFormat(QStringLiteral("gb"));
+    axis->setNumberPrecision(6);
+}
+
+QCPCurve* TGraphView::CreateSeries(const QString& name) {
+    auto* curve = new QCPCurve(XAxis1(), YAxis1());
+    curve->setName(name);
+    curve->setLineStyle(QCPCurve::lsLine);
+    fPoints.insert(curve, {});
+    return curve;
+}
+
+void TGraphView::AddPoint(QCPCurve* series, double xMinutes, double y) {
+    if (!series || !fPoints.contains(series))
+        return;
+    TPoints& points = fPoints[series];
+    points.X.append(xMinutes);
+    points.Y.append(y);
+    series->addData(RtPointSeriesXValueTransformation(xMinutes), y);
+    ScheduleUpdate();
+}
+
+void TGraphView::ClearSeries(QCPCurve* series) {
+    if (!series || !fPoints.contains(series))
+        return;
+    fPoints[series] = {};
+    series->data()->clear();
+    ScheduleUpdate();
+}
+
+void TGraphView::ShowPoints(QCPCurve* curve, const TPoints& points) {
+    QVector<double> shown;
+    shown.reserve(points.X.size());
+    for (double x : points.X)
+        shown.append(RtPointSeriesXValueTransformation(x));
+    curve->setData(shown, points.Y);
+}
+
+void TGraphView::SetTimeHighlight(const QVector<double>& xMinutes, const QVector<double>& y) {
+    TPoints points{xMinutes, y};
+    const auto n = qMin(points.X.size(), points.Y.size());
+    points.X.resize(n);
+    points.Y.resize(n);
+    fPoints.insert(fTimeHighlight, points);
+    ShowPoints(fTimeHighlight, points);
+    ScheduleUpdate();
+}
+
+void TGraphView::SetTimeUnitFactor(double factor) {
+    if (!(factor > 0))
+        return;
+    const double old = fTimeUnitFactor;
+    fTimeUnitFactor = factor;
+    for (auto it = fPoints.constBegin(); it != fPoints.constEnd(); ++it)
+        ShowPoints(it.key(), it.value());
+    // Zoom steps were taken in the old unit and mean nothing in the new one.
+    fZoomStack.clear();
+    // Keep the time span in view: the axis ends move into the new unit (with a little
+    // room); with data on the graph the axes follow the data anyway.
+    const QCPRange x = XAxis1()->range();
+    XAxis1()->setRange(x.lower * old / factor, x.upper * old / factor + 10 / factor);
+    UpdateNow();
+}
+
+bool TGraphView::AnyData() const {
+    for (auto it = fPoints.constBegin(); it != fPoints.constEnd(); ++it)
+        if (it.key()->visible() && !it.key()->data()->isEmpty())
+            return true;
+    return false;
+}
+
+TGraphView::TView TGraphView::HomeView() {
+    bool found = false;
+    QCPRange keys, values;
+    auto include = [&](QCPCurve* curve) {
+        if (!curve->visible() || curve->data()->isEmpty())
+            return;
+        bool okKey = false, okValue = false;
+        const QCPRange k = curve->getKeyRange(okKey);
+        const QCPRange v = curve->getValueRange(okValue);
+        if (!okKey || !okValue)
+            return;
+        if (!found) {
+            keys = k;
+            values = v;
+            found = true;
+        } else {
+            keys.expand(k);
+            values.expand(v);
+        }
+    };
+    for (auto it = fPoints.constBegin(); it != fPoints.constEnd(); ++it)
+        include(it.key());
+    if (!found)
+        return {XAxis1()->range(), YAxis1()->range()};
+    auto round = [](TGraphTicker& ticker, QCPRange r) {
+        if (r.size() <= 0)
+            r = QCPRange(r.lower - 1, r.upper + 1);
+        const double step = ticker.MajorStep(r);
+        if (step > 0)
+            r = QCPRange(std::floor(r.lower / step) * step, std::ceil(r.upper / step) * step);
+        return r;
+    };
+    return {round(*fXTicker, keys), round(*fYTicker, values)};
+}
+
+TGraphView::TView TGraphView::CurrentView() const {
+    return {XAxis1()->range(), YAxis1()->range()};
+}
+
+void TGraphView::SetView(const TView& view) {
+    XAxis1()->setRange(view.X);
+    YAxis1()->setRange(view.Y);
+}
+
+void TGraphView::PushView() {
+    fZoomStack.append(CurrentView());
+    while (fZoomStack.size() > ZoomStackDepth)
+        fZoomStack.removeFirst();
+}
+
+void TGraphView::ZoomToRect(const QRect& pixels) {
+    const QRect area = fPlot->axisRect()->rect();
+    const QRect r = pixels.normalized().intersected(area);
+    if (r.width() < ClickTolerance || r.height() < ClickTolerance)
+        return;
+    QCPRange x(XAxis1()->pixelToCoord(r.left()), XAxis1()->pixelToCoord(r.right()));
+    QCPRange y(YAxis1()->pixelToCoord(r.bottom()), YAxis1()->pixelToCoord(r.top()));
+    x.normalize();
+    y.normalize();
+    // Zoomed ends snap outwards to minor ticks.
+    auto snap = [](TGraphTicker& ticker, QCPRange range) {
+        const double step = ticker.MinorStep(range);
+        if (step > 0)
+            range = QCPRange(std::floor(range.lower / step) * step, std::ceil(range.upper / step) * step);
+        return range;
+    };
+    PushView();
+    SetView({snap(*fXTicker, x), snap(*fYTicker, y)});
+    UpdateNow();
+    emit ZoomChanged();
+}
+
+void TGraphView::PanByPixels(int dx, int dy) {
+    auto shift = [](QCPAxis* axis, int pixels) {
+        const double delta = axis->pixelToCoord(0) - axis->pixelToCoord(pixels);
+        axis->moveRange(delta);
+    };
+    shift(XAxis1(), dx);
+    shift(YAxis1(), dy);
+    UpdateScrollBars();
+    fPlot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TGraphView::ZoomBack() {
+    if (fZoomStack.isEmpty())
+        return;
+    SetView(fZoomStack.takeLast());
+    UpdateNow();
+    emit ZoomChanged();
+}
+
+void TGraphView::ZoomReset() {
+    if (fZoomStack.isEmpty())
+        return;
+    fZoomStack.clear();
+    UpdateNow();
+    emit ZoomChanged();
+}
+
+void TGraphView::ScheduleUpdate() {
+    if (fUpdatePending)
+        return;
+    fUpdatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (fUpdatePending)
+            UpdateNow();
+    });
+}
+
+void TGraphView::UpdateNow() {
+    fUpdatePending = false;
+    if (!IsZoomed() && AnyData())
+        SetView(HomeView());
+    FitTimeLabels();
+    ThinSymbols();
+    UpdateScrollBars();
+    fPlot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TGraphView::ThinSymbols() {
+    const int width = fPlot->axisRect()->width();
+    const QCPRange view = XAxis1()->range();
+    if (width <= 0 || view.size() <= 0)
+        return;
+    for (auto it = fPoints.constBegin(); it != fPoints.constEnd(); ++it) {
+        QCPCurve* curve = it.key();
+        const double size = curve->scatterStyle().size();
+        if (curve->scatterStyle().isNone() || size <= 0 || curve->data()->size() < 2)
+            continue;
+        bool found = false;
+        const QCPRange span = curve->getKeyRange(found);
+        if (!found || span.size() <= 0) {
+            curve->setScatterSkip(0);
+            continue;
+        }
+        // Points per pixel in the current view, assuming they spread evenly over their span.
+        const double pointsPerPixel = curve->data()->size() / span.size() * view.size() / width;
+        curve->setScatterSkip(qMax(0, int(pointsPerPixel * size) - 1));
+    }
+}
+
+void TGraphView::FitTimeLabels() {
+    QCPAxis* axis = XAxis1();
+    const QCPRange range = axis->range();
+    const int length = fPlot->axisRect()->width() > 50 ? fPlot->axisRect()->width() : fPlot->width();
+    if (range.size() <= 0 || length <= 0)
+        return;
+    const QFontMetrics metrics(axis->tickLabelFont());
+    const int gap = metrics.horizontalAdvance(QStringLiteral("00"));
+    for (int count : {20, 16, 12, 10, 8, 6, 5, 4, 3, 2}) {
+        fXTicker->setTickCount(count);
+        const double step = fXTicker->MajorStep(range);
+        if (!(step > 0))
+            break;
+        int widest = 0;
+        const double first = std::ceil(range.lower / step) * step;
+        int labels = 0;
+        for (double v = first; v <= range.upper + step * 1e-9 && labels < 100; v += step, ++labels) {
+            const double shown = qAbs(v) < step * 1e-9 ? 0 : v;
+            widest = qMax(widest, metrics.horizontalAdvance(locale().toString(shown, 'g', 6)));
+        }
+        if (labels * (widest + gap) <= length)
+            return;
+    }
+}
+
+void TGraphView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FitTimeLabels();
+}
+
+void TGraphView::UpdateScrollBars() {
+    fUpdatingScrollBars = true;
+    const bool zoomed = IsZoomed();
+    fHScroll->setVisible(zoomed);
+    fVScroll->setVisible(zoomed);
+    if (zoomed) {
+        const TView home = HomeView();
+        const TView view = CurrentView();
+        QCPRange xTotal = home.X, yTotal = home.Y;
+        xTotal.expand(view.X);
+        yTotal.expand(view.Y);
+        auto setBar = [](QScrollBar* bar, const QCPRange& total, const QCPRange& view, bool inverted) {
+            if (total.size() <= 0)
+                return;
+            const int page = qBound(1, int(view.size() / total.size() * ScrollResolution), ScrollResolution);
+            const double offset = inverted ? total.upper - view.upper : view.lower - total.lower;
+            bar->setRange(0, ScrollResolution - page);
+            bar->setPageStep(page);
+            bar->setSingleStep(qMax(1, page / 10));
+            bar->setValue(int(offset / total.size() * ScrollResolution));
+        };
+        setBar(fHScroll, xTotal, view.X, false);
+        setBar(fVScroll, yTotal, view.Y, true);
+    }
+    fUpdatingScrollBars = false;
+}
+
+void TGraphView::ScrollBarMoved() {
+    if (fUpdatingScrollBars || !IsZoomed())
+        return;
+    const TView home = HomeView();
+    const TView view = CurrentView();
+    QCPRange xTotal = home.X, yTotal = home.Y;
+    xTotal.expand(view.X);
+    yTotal.expand(view.Y);
+    const double xLower = xTotal.lower + xTotal.size() * fHScroll->value() / ScrollResolution;
+    const double yUpper = yTotal.upper - yTotal.size() * fVScroll->value() / ScrollResolution;
+    XAxis1()->setRange(xLower, xLower + view.X.size());
+    YAxis1()->setRange(yUpper - view.Y.size(), yUpper);
+    fPlot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+bool TGraphView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != fPlot)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        fPressPos = e->position().toPoint();
+        if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier)) {
+            fPanning = true;
+            PushView();
+            fPlot->setCursor(Qt::ClosedHandCursor);
+            return true; // no zoom rectangle while panning
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        if (!fPanning)
+            break;
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint pos = e->position().toPoint();
+        PanByPixels(pos.x() - fPressPos.x(), pos.y() - fPressPos.y());
+        fPressPos = pos;
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (fPanning) {
+            fPanning = false;
+            fPlot->unsetCursor();
+            emit ZoomChanged();
+            return true;
+        }
+        const QPoint pos = e->position().toPoint();
+        const bool click = (pos - fPressPos).manhattanLength() <= ClickTolerance;
+        if (e->button() == Qt::LeftButton && click && !fPlot->axisRect()->rect().contains(pos))
+            ZoomBack();
+        break;
+    }
+    case QEvent::MouseButtonDblClick: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton && !fPlot->axisRect()->rect().contains(e->position().toPoint())) {
+            ZoomReset();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,200 @@
+#pragma once
+
+#include "core/CoreView.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QCPCurve;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QTabWidget;
+class QTextBrowser;
+class TConfigureTab;
+class TCore;
+class TDeviceListView;
+class TDirectControlTab;
+class TGraphView;
+class TMemo;
+class TSegmentTab;
+class TStatusLed;
+class TToolsTab;
+
+// Which way DeviceDetailsUI moves a record: into the controls, or out of them.
+enum TDirectionTo { tdGUI, tdCODE };
+
+// The main window: a view over the core. It keeps no device data of its own; every handler
+// reads a copy of a record by the port shown in the device list and hands it back.
+class TGUIF : public QMainWindow, public TCoreView {
+    Q_OBJECT
+public:
+    // BaseFolder holds "Segment Programs" and "Logs" (empty: the program's folder).
+    explicit TGUIF(const QString& BaseFolder = QString(), QWidget* parent = nullptr);
+    ~TGUIF() override;
+
+    TCore& Core() { return *fCore; }
+
+    // Start-up: caption, first tab, minutes, device and fluid lists, general LED, folders,
+    // engine timer.
+    void FormCreate();
+
+    // --- Regions and controls, named kind + role ---
+    QWidget* PanelData;
+    QStackedWidget* DataViews;
+    TGraphView* RtGraph2DMain;
+    TMemo* MemoSegments;
+    TMemo* MemoData;
+    // Data panel, middle band and bottom panel; its handles are SplitterTop and SplitterBottom.
+    QSplitter* SplitterMain;
+    // Device list beside the page control; its handle is SplitterVertical.
+    QSplitter* SplitterMiddle;
+    QWidget* PanelSelectDevice;
+    TDeviceListView* ListViewDevices;
+    QWidget* PanelActions;
+    QTabWidget* PageControl1;
+    TConfigureTab* TabSheetConfigure;
+    TSegmentTab* TabSheetSegment;
+    TDirectControlTab* TabSheetDirectControl;
+    TToolsTab* TabSheetTools;
+    QWidget* PanelBottomMemo;
+    TMemo* MemoMain;
+    QWidget* PanelHelp;
+    QTextBrowser* TuloHTMLTextTips;
+    QWidget* PanelStatusBar;
+    QLabel* LabelSearchProgress;
+    QMenu* PopupMenuSegment;
+
+    // --- Menu items ---
+    QAction* Savesoftwarestate1;
+    QAction* Loadsoftwarestate1;
+    QAction* Minute1;
+    QAction* Hour1;
+    QAction* Day1;
+    QAction* ShowTable1;
+    QAction* ShowSegmentProgram1;
+    QAction* ShowData1;
+    QAction* ShowSegmentPrograms1;
+    QAction* Showachievedflows1;
+    QAction* Cleargraphdiscarddata1;
+    QAction* Autoscrolltolastline1;
+    QAction* Searchdevices1;
+    QAction* Resetsoftware1;
+    QAction* LoadSegmentProgram2;
+    QAction* SaveSegmentProgramAs1;
+
+    // --- Window operations ---
+    void DeviceDetailsUI(TDirectionTo Direction, TDeviceInfo& Device);
+    void SetTimeUnit(const QString& aUnit);
+    double TimeUnitFactor() const { return fTimeUnitFactor; }
+    QString TimeUnitLetter() const { return fTimeUnitLetter; }
+    void UpdateGasFlowUnits();
+    void SegmentSerie(const TDeviceInfo& aDevice, bool Clear);
+    // The series drawn for a port (null until first used).
+    QCPCurve* SegmentSeries(const QString& port) const;
+    QCPCurve* FlowSeries(const QString& port) const;
+    TStatusLed* GeneralLed() const { return fGeneralLed; }
+    // The status LEDs in the status bar, left to right.
+    QList<TStatusLed*> StatusLeds() const;
+    // Shows markup of the help pane (bold, colour boxes, line breaks, frames, rules).
+    void ShowHelpText(const QString& markup);
+    // Whether the shutdown panel is showing over the tabs, and its text.
+    QString ShutdownPanelText() const;
+
+    // File dialogs can be replaced (tests): caption, folder, Qt filter, suggested name ->
+    // chosen path or empty.
+    using TFileDialogRunner = std::function<QString(const QString& caption, const QString& folder,
+                                                    const QString& filter, const QString& suggestedName)>;
+    void SetSaveDialogRunner(TFileDialogRunner runner) { fSaveDialog = std::move(runner); }
+    void SetOpenDialogRunner(TFileDialogRunner runner) { fOpenDialog = std::move(runner); }
+
+    // --- TCoreView ---
+    void MM(const QString& Message) override;
+    void AppendLogText(const QString& Text) override;
+    QString ChooseSaveFile(const QString& Caption, const QString& Folder, const QString& Filter,
+                           const QString& SuggestedName) override;
+    QString ChooseOpenFile(const QString& Caption, const QString& Folder, const QString& Filter) override;
+    void DeviceListClear() override;
+    void DeviceListAddRow(const QString& Caption, const QStringList& Cells) override;
+    void DeviceListSetCell(const QString& Caption, TDeviceListColumn Column, const QString& Text) override;
+    QStringList SelectedPorts() const override;
+    QString FocusedPort() const override;
+    void SetWindowEnabled(bool Enabled) override;
+    void SetCaption(const QString& Caption) override;
+    void ShowShutdownPanel(const QString& Text) override;
+    void HideShutdownPanel() override;
+    void ProcessPendingMessages() override;
+    void SetGeneralLed(bool On) override;
+    QObject* AddLedForThread() override;
+    void SetLedOffColor(QObject* Led, TRtColor Color) override;
+    void SetLed(QObject* Led, bool On) override;
+    void FreeLed(QObject* Led) override;
+    void FlowSerie(const TDeviceInfo& Device, double X, double Y, bool Clear) override;
+    void ClearGraph(bool RemoveData) override;
+    void DeviceDetailsUI(const TDeviceInfo& Device) override;
+    void MemoSegmentsUpdate() override;
+    void DataTableAppended(const QStringList& Lines) override;
+    void DataTableCleared() override;
+    void DataTableScrollToLastLine() override;
+
+    // --- Handlers (menu items, buttons, lists) ---
+    void ButtonApplyConfigurationClick();
+    void ListViewDevicesClick();
+    void ListViewDevicesChange();
+    void ListViewSegmentProgramChange();
+    void ListViewSegmentProgramMouseUp(const QPoint& globalPos);
+    void RtDoubleEditSegmentTimeValueChanged();
+    void RtDoubleEditSegmentFlowValueChanged();
+    void RtDoubleEditDirectControlDesiredFlowValueChanged();
+    void ButtonSegmentApplyClick();
+    void ButtonSegmentDeleteClick();
+    void ShowTable1Click(QAction* item);
+    void ShowSegmentPrograms1Click();
+    void Showachievedflows1Click();
+    void Autoscrolltolastline1Click();
+    void Cleargraphdiscarddata1Click();
+    void Searchdevices1Click();
+    void Resetsoftware1Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildMenus();
+    void ConnectHandlers();
+    // Device-list lookup without the log line of GetSelectedDevice.
+    bool FocusedDevice(TDeviceInfo& Device) const;
+    void ShowDeviceControls(const TDeviceInfo& Device);
+    QCPCurve* EnsureSeries(QHash<QString, QCPCurve*>& series, const TDeviceInfo& Device, bool flow);
+    void StyleSeries(QCPCurve* curve, const TDeviceInfo& Device, bool flow);
+    void PlaceShutdownPanel();
+    // Keeps the regions in the design proportions until the operator drags a splitter.
+    void ApplyDesignProportions();
+    // Design sizes are at 168 pixels per inch.
+    int Scaled(int designPixels) const;
+
+    std::unique_ptr<TCore> fCore;
+    double fTimeUnitFactor = 1;
+    QString fTimeUnitLetter = QStringLiteral("m");
+    TStatusLed* fGeneralLed = nullptr;
+    QLabel* fShutdownPanel = nullptr;
+    QHash<QString, QCPCurve*> fSegmentSeries;
+    QHash<QString, QCPCurve*> fFlowSeries;
+    int fDisabledDepth = 0;
+    int fDetailsShown = 0; // counts DeviceDetailsUI calls, so a handler sees whether one came
+    bool fClosed = false;
+    bool fSplittersMoved = false;
+    bool fSearching = false;
+    int fSearchPortCount = 0;
+    int fSearchPortIndex = 0;
+    TFileDialogRunner fSaveDialog;
+    TFileDialogRunner fOpenDialog;
+};

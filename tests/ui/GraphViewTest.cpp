@@ -1,0 +1,231 @@
+// The graph's own behaviour: minutes shown in the time unit, axes, zoom, pan and scroll bars.
+
+#include "ui/GraphView.h"
+
+#include "ui/HelpMarkup.h"
+#include "ui/MainWindow.h"
+#include "ui/WindowServices.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+class GraphViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void AxesCarryTheirCaptionsAndFonts();
+    void SeriesKeepMinutesAndShowTheUnit();
+    void AxesFollowTheDataUntilZoomed();
+    void DragZoomsAndClickBesideStepsBack();
+    void DoubleClickBesideResetsAndShiftDragPans();
+    void CrowdedSymbolsAreThinned();
+    void FileFilterMatchesBothCases();
+    void HelpMarkupBecomesRichText();
+
+private:
+    QPoint InData(double fx, double fy) const {
+        const QRect area = fGraph->Plot()->axisRect()->rect();
+        return QPoint(area.left() + int(area.width() * fx), area.top() + int(area.height() * fy));
+    }
+    QPoint Beside() const {
+        const QRect area = fGraph->Plot()->axisRect()->rect();
+        return QPoint(area.center().x(), area.bottom() + 30); // on the time axis' labels
+    }
+    void Drag(const QPoint& from, const QPoint& to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* plot = fGraph->Plot();
+        QTest::mousePress(plot, Qt::LeftButton, modifiers, from);
+        QTest::mouseMove(plot, (from + to) / 2);
+        QTest::mouseMove(plot, to);
+        QTest::mouseRelease(plot, Qt::LeftButton, modifiers, to);
+    }
+    TGraphView* fGraph = nullptr;
+    QCPCurve* fSeries = nullptr;
+};
+
+void GraphViewTest::init() {
+    fGraph = new TGraphView();
+    fGraph->resize(900, 400);
+    fGraph->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fGraph));
+    fSeries = fGraph->CreateSeries(QStringLiteral("test"));
+    for (int i = 0; i <= 100; ++i)
+        fGraph->AddPoint(fSeries, i, i % 20 * 5);
+    fGraph->UpdateNow();
+    fGraph->Plot()->replot();
+}
+
+void GraphViewTest::cleanup() {
+    delete fGraph;
+    fGraph = nullptr;
+}
+
+void GraphViewTest::AxesCarryTheirCaptionsAndFonts() {
+    QCPAxis* x = fGraph->XAxis1();
+    QCPAxis* y = fGraph->YAxis1();
+    QCOMPARE(x->axisType(), QCPAxis::atBottom);
+    QCOMPARE(y->axisType(), QCPAxis::atRight);
+    QVERIFY(!fGraph->Plot()->yAxis->visible());
+    QCOMPARE(x->label(), QStringLiteral("Time, m"));
+    QCOMPARE(y->label(), QStringLiteral("Flow, %"));
+    for (QCPAxis* axis : {x, y}) {
+        QCOMPARE(axis->labelColor(), QColor(139, 0, 0));
+        QVERIFY(axis->labelFont().bold());
+        QCOMPARE(axis->labelFont().pointSize(), 14);
+        QCOMPARE(axis->tickLabelColor(), QColor(0, 0, 139));
+        QCOMPARE(axis->tickLabelFont().pointSize(), 12);
+        QCOMPARE(axis->tickLengthOut(), 10);
+        QCOMPARE(axis->subTickLengthOut(), 6);
+        QVERIFY(!axis->grid()->visible());
+    }
+    QCPCurve* highlight = fGraph->TimeHighlight();
+    QCOMPARE(highlight->pen().color(), QColor(Qt::red));
+    QCOMPARE(highlight->pen().widthF(), 10.0);
+}
+
+void GraphViewTest::SeriesKeepMinutesAndShowTheUnit() {
+    QCPCurve* series = fGraph->CreateSeries(QStringLiteral("hours"));
+    fGraph->AddPoint(series, 90, 40);
+    fGraph->SetTimeUnitFactor(60);
+    QCOMPARE(series->data()->constBegin()->key, 1.5);
+    QCOMPARE(fGraph->XMinutes(series), QVector<double>{90});
+    fGraph->AddPoint(series, 30, 10); // added while in hours
+    QCOMPARE((series->data()->constBegin() + 1)->key, 0.5);
+    fGraph->SetTimeUnitFactor(1440);
+    QCOMPARE(series->data()->constBegin()->key, 90.0 / 1440);
+    fGraph->SetTimeUnitFactor(1);
+    QCOMPARE(series->data()->constBegin()->key, 90.0);
+    QCOMPARE((series->data()->constBegin() + 1)->key, 30.0);
+    // Clearing empties both the drawn points and the kept minutes.
+    fGraph->ClearSeries(series);
+    QVERIFY(series->data()->isEmpty());
+    QVERIFY(fGraph->XMinutes(series).isEmpty());
+}
+
+void GraphViewTest::AxesFollowTheDataUntilZoomed() {
+    QCPRange x = fGraph->XAxis1()->range();
+    QCPRange y = fGraph->YAxis1()->range();
+    QVERIFY(x.lower <= 0 && x.upper >= 100);
+    QVERIFY(y.lower <= 0 && y.upper >= 95);
+    fGraph->AddPoint(fSeries, 250, 120);
+    fGraph->UpdateNow();
+    QVERIFY(fGraph->XAxis1()->range().upper >= 250);
+    QVERIFY(fGraph->YAxis1()->range().upper >= 120);
+
+    Drag(InData(0.1, 0.1), InData(0.4, 0.6));
+    QVERIFY(fGraph->IsZoomed());
+    const QCPRange zoomed = fGraph->XAxis1()->range();
+    fGraph->AddPoint(fSeries, 400, 10);
+    fGraph->UpdateNow();
+    QCOMPARE(fGraph->XAxis1()->range(), zoomed); // a zoomed view stays put
+}
+
+void GraphViewTest::DragZoomsAndClickBesideStepsBack() {
+    const QCPRange full = fGraph->XAxis1()->range();
+    QVERIFY(!fGraph->IsZoomed());
+    QScrollBar* horizontal = fGraph->findChild<QScrollBar*>();
+    QVERIFY(horizontal);
+
+    Drag(InData(0.2, 0.2), InData(0.5, 0.8));
+    QCOMPARE(fGraph->ZoomDepth(), 1);
+    const QCPRange first = fGraph->XAxis1()->range();
+    QVERIFY(first.size() < full.size() * 0.5);
+    QVERIFY(first.lower >= full.lower + full.size() * 0.15);
+    const auto bars = fGraph->findChildren<QScrollBar*>();
+    for (QScrollBar* bar : bars)
+        QVERIFY(bar->isVisible());
+
+    Drag(InData(0.3, 0.3), InData(0.6, 0.7));
+    QCOMPARE(fGraph->ZoomDepth(), 2);
+    QVERIFY(fGraph->XAxis1()->range().size() < first.size());
+
+    // A click inside the data area changes nothing; one beside it steps back.
+    QTest::mouseClick(fGraph->Plot(), Qt::LeftButton, Qt::NoModifier, InData(0.5, 0.5));
+    QCOMPARE(fGraph->ZoomDepth(), 2);
+    QTest::mouseClick(fGraph->Plot(), Qt::LeftButton, Qt::NoModifier, Beside());
+    QCOMPARE(fGraph->ZoomDepth(), 1);
+    QCOMPARE(fGraph->XAxis1()->range(), first);
+    QTest::mouseClick(fGraph->Plot(), Qt::LeftButton, Qt::NoModifier, Beside());
+    QVERIFY(!fGraph->IsZoomed());
+    QCOMPARE(fGraph->XAxis1()->range(), full);
+    for (QScrollBar* bar : bars)
+        QVERIFY(!bar->isVisible());
+
+    // A tiny drag is a click, not a zoom.
+    Drag(InData(0.5, 0.5), InData(0.5, 0.5) + QPoint(2, 1));
+    QVERIFY(!fGraph->IsZoomed());
+}
+
+void GraphViewTest::DoubleClickBesideResetsAndShiftDragPans() {
+    const QCPRange full = fGraph->XAxis1()->range();
+    Drag(InData(0.2, 0.2), InData(0.5, 0.8));
+    Drag(InData(0.2, 0.2), InData(0.5, 0.8));
+    QCOMPARE(fGraph->ZoomDepth(), 2);
+    QTest::mouseDClick(fGraph->Plot(), Qt::LeftButton, Qt::NoModifier, Beside());
+    QVERIFY(!fGraph->IsZoomed());
+    QCOMPARE(fGraph->XAxis1()->range(), full);
+
+    // Shift + drag to the left moves the view to later times, keeping its width.
+    Drag(InData(0.2, 0.2), InData(0.5, 0.8));
+    const QCPRange before = fGraph->XAxis1()->range();
+    Drag(InData(0.6, 0.5), InData(0.4, 0.5), Qt::ShiftModifier);
+    const QCPRange after = fGraph->XAxis1()->range();
+    QVERIFY(after.lower > before.lower);
+    QVERIFY(qAbs(after.size() - before.size()) < 1e-9);
+    QTest::mouseClick(fGraph->Plot(), Qt::LeftButton, Qt::NoModifier, Beside());
+    QCOMPARE(fGraph->XAxis1()->range(), before); // the pan was one step
+
+    // The horizontal scroll bar moves the view too.
+    QScrollBar* horizontal = nullptr;
+    for (QScrollBar* bar : fGraph->findChildren<QScrollBar*>())
+        if (bar->orientation() == Qt::Horizontal)
+            horizontal = bar;
+    QVERIFY(horizontal && horizontal->isVisible());
+    horizontal->setValue(horizontal->maximum());
+    QVERIFY(fGraph->XAxis1()->range().upper >= full.upper - 1e-6);
+}
+
+void GraphViewTest::CrowdedSymbolsAreThinned() {
+    fSeries->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 10));
+    fGraph->UpdateNow();
+    QCOMPARE(fSeries->scatterSkip(), 0); // 101 points over the whole width: room for each
+
+    QCPCurve* dense = fGraph->CreateSeries(QStringLiteral("dense"));
+    dense->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 10));
+    for (int i = 0; i < 10000; ++i)
+        fGraph->AddPoint(dense, i / 100.0, 50);
+    fGraph->UpdateNow();
+    const int skip = dense->scatterSkip();
+    const int width = fGraph->Plot()->axisRect()->width();
+    // About one symbol per symbol width, never fewer than that.
+    QVERIFY(skip > 0);
+    QVERIFY2(10000 / (skip + 1) >= width / 10 - 1, qPrintable(QString::number(skip)));
+    QVERIFY(10000 / (skip + 1) <= width / 5);
+
+    // Zoomed in, the same points have room again.
+    fGraph->ZoomToRect(QRect(fGraph->Plot()->axisRect()->left(), fGraph->Plot()->axisRect()->top(), 20, 20));
+    QVERIFY(dense->scatterSkip() < skip);
+}
+
+void GraphViewTest::FileFilterMatchesBothCases() {
+    QCOMPARE(QtFileFilter(QStringLiteral("Text files (*.txt)|*.TXT")),
+             QStringLiteral("Text files (*.txt) (*.txt *.TXT)"));
+    QCOMPARE(QtFileFilter(QStringLiteral("Logs|*.log")), QStringLiteral("Logs (*.log)"));
+}
+
+void GraphViewTest::HelpMarkupBecomesRichText() {
+    const QString html =
+        HelpMarkupToHtml(QStringLiteral("a <B>b</b> <BC:#FF0000>c</BC><BR>x<SUB>1</SUB> 1 < 2 "
+                                        "<LINE:width=150><LINE:width=full><div:thick=1, "
+                                        "lncolor=#000000>d</div> <odd>"));
+    QVERIFY(html.contains(QStringLiteral("<b>b</b>")));
+    QVERIFY(html.contains(QStringLiteral("<span style=\"background-color:#FF0000\">c</span><br/>")));
+    QVERIFY(html.contains(QStringLiteral("x<sub>1</sub>")));
+    QVERIFY(html.contains(QStringLiteral("1 &lt; 2")));
+    QVERIFY(html.contains(QStringLiteral("<hr width=\"150\"/><hr/>")));
+    QVERIFY(html.contains(QStringLiteral("<table")) && html.contains(QStringLiteral("d</td></tr></table>")));
+    QVERIFY(html.contains(QStringLiteral("&lt;odd&gt;")));
+}
+
+QTEST_MAIN(GraphViewTest)
+#include "GraphViewTest.moc"

@@ -1,0 +1,110 @@
+// "Reset Devices" and closing the window: the stop sequence as the operator sees it.
+
+#include "UiTestSupport.h"
+#include "ui/SegmentListView.h"
+#include "ui/SegmentTab.h"
+#include "ui/StatusLed.h"
+
+#include <QDir>
+#include <QMenuBar>
+#include <QTimer>
+
+class ShutdownTest : public QObject {
+    Q_OBJECT
+private slots:
+    void ResetWithoutConfiguredDevices();
+    void ResetStopsTheThreadAndFreesItsLed();
+    void CloseSavesTheDataLogAndStops();
+
+private:
+    static QStringList LogFiles(const TWindowFixture& f) {
+        return QDir(f.Folder.filePath(QStringLiteral("Logs"))).entryList(QDir::Files);
+    }
+};
+
+void ShutdownTest::ResetWithoutConfiguredDevices() {
+    TWindowFixture f;
+    f.ClearLog();
+    f.Action("Resetsoftware1")->trigger();
+    const QStringList log = f.LogMessages();
+    const QStringList expected{
+        QStringLiteral("DevicesLocal size: 2"),
+        QStringLiteral("Active threads: 0"),
+        QStringLiteral("Mark threads to stop"),
+        QStringLiteral("Active threads: 0"),
+        QStringLiteral("Terminate threads"),
+        QStringLiteral("All threads terminated, marking devices unconfigured"),
+    };
+    QCOMPARE(log.mid(0, expected.size()), expected);
+    QVERIFY(!log.join(QLatin1Char('\n')).contains(QStringLiteral("Waiting for threads")));
+    QCOMPARE(f.Window->windowTitle(), QStringLiteral("Vantor software 2024-07-31"));
+    QVERIFY(f.Window->centralWidget()->isEnabled());
+    QCOMPARE(f.Window->ShutdownPanelText(), QString());
+    QCOMPARE(LogFiles(f), QStringList{QStringLiteral("2024-07-31 14_05 log ResetDevicesClick.txt")});
+}
+
+void ShutdownTest::ResetStopsTheThreadAndFreesItsLed() {
+    TWindowFixture f;
+    f.Configure(0);
+    QCOMPARE(f.Window->StatusLeds().size(), 2);
+    f.ClearLog();
+
+    // What the operator sees while the window waits for the device.
+    QString caption, panel;
+    bool disabled = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (f.Window->ShutdownPanelText().isEmpty())
+            return;
+        caption = f.Window->windowTitle();
+        panel = f.Window->ShutdownPanelText();
+        disabled = !f.Window->centralWidget()->isEnabled() && !f.Window->menuBar()->isEnabled();
+    });
+    watch.start(20);
+    f.Action("Resetsoftware1")->trigger();
+    watch.stop();
+
+    QCOMPARE(panel, QStringLiteral("In case on emergency, cut the power to any device to stop gas flow."));
+    QCOMPARE(caption,
+             QStringLiteral("Waiting for communication threads to stop device actions and terminate. User "
+                            "interface will be unresponsive until done. "));
+    QVERIFY(disabled);
+
+    const QStringList log = f.LogMessages();
+    QVERIFY(log.contains(QStringLiteral("Active threads: 1")));
+    QVERIFY(log.contains(QStringLiteral("Waiting for threads to stop. Active threads: 0/1")));
+    QVERIFY(log.indexOf(QStringLiteral("Terminate threads")) >
+            log.indexOf(QStringLiteral("Mark threads to stop")));
+    QCOMPARE(f.Cell(0, TDeviceListView::colState), QStringLiteral("Unknown"));
+    QCOMPARE(f.Window->StatusLeds().size(), 1);
+    QCOMPARE(f.Window->windowTitle(), QStringLiteral("Vantor software 2024-07-31"));
+    QVERIFY(f.Window->centralWidget()->isEnabled());
+    QCOMPARE(f.Window->ShutdownPanelText(), QString());
+    // Reset empties every device's program.
+    f.ClickDevice(0);
+    QCOMPARE(f.Window->TabSheetSegment->ListViewSegmentProgram->topLevelItemCount(), 0);
+
+    // Configured again: a new thread and a new LED in the second place.
+    f.Configure(0);
+    QCOMPARE(f.Cell(0, TDeviceListView::colState), QStringLiteral("Ready"));
+    const int s = GetDPIScaling();
+    const QList<TStatusLed*> leds = f.Window->StatusLeds();
+    QCOMPARE(leds.size(), 2);
+    QCOMPARE(leds[1]->x(), 18 * s);
+}
+
+void ShutdownTest::CloseSavesTheDataLogAndStops() {
+    TWindowFixture f;
+    f.Configure(1);
+    f.ClearLog();
+    QVERIFY(f.Window->close());
+    const QStringList log = f.LogMessages();
+    QVERIFY(log.contains(QStringLiteral("Mark threads to stop")));
+    QVERIFY(log.contains(QStringLiteral("All threads terminated, marking devices unconfigured")));
+    QCOMPARE(f.Cell(1, TDeviceListView::colState), QStringLiteral("Unknown"));
+    QCOMPARE(LogFiles(f), QStringList{QStringLiteral("2024-07-31 14_05 log OnClose.txt")});
+    QVERIFY(!f.Window->Core().TimerEngine().isActive());
+}
+
+QTEST_MAIN(ShutdownTest)
+#include "ShutdownTest.moc"
