@@ -32,8 +32,15 @@ QString QtFileFilter(const QString& filter) {
 void InstallMessageBoxHandler(QWidget* parent) {
     QPointer<QWidget> owner(parent);
     SetOperatorMessageHandler([owner](const QString& text) {
+        // A worker repeating one complaint while its box is still open (a silent pump polled
+        // every few hundred milliseconds) must not stack a pile of identical boxes.
+        static QStringList open;
+        if (open.contains(text))
+            return;
+        open.append(text);
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
                         owner.data());
         box.exec();
+        open.removeOne(text);
     });
 }
