@@ -4,6 +4,7 @@
 #include "core/CoreView.h"
 #include "core/DataTable.h"
 #include "core/DevicesLocal.h"
+#include "core/RecipeTool.h"
 #include "segments/SegmentProgram.h"
 
 #include <QList>
@@ -97,6 +98,8 @@ public:
     TDevicesLocal& DevicesLocal() { return fDevicesLocal; }
     const TDevicesLocal& DevicesLocal() const { return fDevicesLocal; }
     const TDataTable& MemoData() const { return fMemoData; }
+    // The Mixtures tab's recipe evaluation and "Add".
+    TRecipeTool& Recipes() { return fRecipes; }
     const TAppFolders& Folders() const { return fFolders; }
     QTimer& TimerEngine() { return fTimerEngine; }
     bool SearchDone() const { return fSearchDone; }
@@ -140,6 +143,7 @@ private:
     TAppFolders fFolders;
     TDevicesLocal fDevicesLocal;
     TDataTable fMemoData;
+    TRecipeTool fRecipes{fDevicesLocal, fView};
     QTimer fTimerEngine;
     QTimer fGeneralLedOff; // one reused timer: the general LED blinks on every tick
     TDateTime fLastDataRowTime = 0;

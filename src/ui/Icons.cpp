@@ -87,6 +87,24 @@ void DrawTools(QPainter& p) {
     p.drawEllipse(QPointF(22, 10), 6, 6);
 }
 
+void DrawMixtures(QPainter& p) {
+    // A flask with liquid in it.
+    QPainterPath flask;
+    flask.moveTo(13, 4);
+    flask.lineTo(13, 13);
+    flask.lineTo(5, 27);
+    flask.lineTo(27, 27);
+    flask.lineTo(19, 13);
+    flask.lineTo(19, 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 120, 215));
+    p.drawPolygon(QPolygonF{{9, 20}, {23, 20}, {27, 27}, {5, 27}});
+    p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(flask);
+    p.drawLine(11, 4, 21, 4);
+}
+
 } // namespace
 
 QIcon MakeIcon(TIconKind kind) {
@@ -130,6 +148,9 @@ QIcon MakeIcon(TIconKind kind) {
         break;
     case ikTools:
         DrawTools(p);
+        break;
+    case ikMixtures:
+        DrawMixtures(p);
         break;
     }
     p.end();

@@ -15,7 +15,8 @@ enum TIconKind {
     ikConfigure,
     ikSegments,
     ikDirect,
-    ikTools
+    ikTools,
+    ikMixtures
 };
 
 QIcon MakeIcon(TIconKind kind);

@@ -12,6 +12,7 @@
 #include "ui/HelpMarkup.h"
 #include "ui/HelpTexts.h"
 #include "ui/Memos.h"
+#include "ui/MixturesTab.h"
 #include "ui/NumberEdits.h"
 #include "ui/SegmentListView.h"
 #include "ui/SegmentTab.h"
@@ -22,8 +23,10 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -124,6 +127,16 @@ void TGUIF::ConnectHandlers() {
     connect(direct->ButtonApplyFlow, &QPushButton::clicked, this, [this] { fCore->ButtonApplyFlowClick(); });
     connect(direct->ButtonDirectControlStop, &QPushButton::clicked, this,
             [this] { fCore->ButtonSegmentProgramStopClick(); });
+
+    TMixturesTab* mixtures = TabSheetMixtures;
+    connect(mixtures->MemoMixRecipe, &QPlainTextEdit::textChanged, this, &TGUIF::MemoMixRecipeChange);
+    connect(mixtures->EditMixtureName, &QLineEdit::textChanged, this, &TGUIF::MemoMixRecipeChange);
+    connect(mixtures->ButtonMixSegmentsAdd, &QPushButton::clicked, this, &TGUIF::ButtonMixSegmentsAddClick);
+    // Devices may have been searched or configured since the recipe was last read.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() == TabSheetMixtures)
+            MemoMixRecipeChange();
+    });
 
     connect(tools->ButtonDeviceInitialize, &QPushButton::clicked, this,
             [this] { fCore->ButtonDeviceInitializeClick(); });

@@ -23,6 +23,7 @@ class TDeviceListView;
 class TDirectControlTab;
 class TGraphView;
 class TMemo;
+class TMixturesTab;
 class TSegmentTab;
 class TStatusLed;
 class TToolsTab;
@@ -62,6 +63,7 @@ public:
     TConfigureTab* TabSheetConfigure;
     TSegmentTab* TabSheetSegment;
     TDirectControlTab* TabSheetDirectControl;
+    TMixturesTab* TabSheetMixtures;
     TToolsTab* TabSheetTools;
     QWidget* PanelBottomMemo;
     TMemo* MemoMain;
@@ -154,6 +156,8 @@ public:
     void RtDoubleEditDirectControlDesiredFlowValueChanged();
     void ButtonSegmentApplyClick();
     void ButtonSegmentDeleteClick();
+    void MemoMixRecipeChange();
+    void ButtonMixSegmentsAddClick();
     void ShowTable1Click(QAction* item);
     void ShowSegmentPrograms1Click();
     void Showachievedflows1Click();

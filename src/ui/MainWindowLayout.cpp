@@ -5,6 +5,7 @@
 #include "ui/Icons.h"
 #include "ui/MainWindow.h"
 #include "ui/Memos.h"
+#include "ui/MixturesTab.h"
 #include "ui/SegmentTab.h"
 #include "ui/ToolsTab.h"
 
@@ -73,10 +74,12 @@ void TGUIF::BuildLayout() {
     TabSheetConfigure = new TConfigureTab(PageControl1);
     TabSheetSegment = new TSegmentTab(PageControl1);
     TabSheetDirectControl = new TDirectControlTab(PageControl1);
+    TabSheetMixtures = new TMixturesTab(PageControl1);
     TabSheetTools = new TToolsTab(PageControl1);
     PageControl1->addTab(TabSheetConfigure, MakeIcon(ikConfigure), QStringLiteral("Configure"));
     PageControl1->addTab(TabSheetSegment, MakeIcon(ikSegments), QStringLiteral("Design segments"));
     PageControl1->addTab(TabSheetDirectControl, MakeIcon(ikDirect), QStringLiteral("Direct control"));
+    PageControl1->addTab(TabSheetMixtures, MakeIcon(ikMixtures), QStringLiteral("Mixtures"));
     PageControl1->addTab(TabSheetTools, MakeIcon(ikTools), QStringLiteral("Tools"));
     auto* actionsLayout = new QVBoxLayout(PanelActions);
     actionsLayout->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "ui/DirectControlTab.h"
 #include "ui/GraphView.h"
 #include "ui/MainWindow.h"
+#include "ui/MixturesTab.h"
 #include "ui/NumberEdits.h"
 #include "ui/SegmentListView.h"
 #include "ui/SegmentTab.h"
@@ -35,6 +36,7 @@ void TGUIF::SetTimeUnit(const QString& aUnit) {
 
     const QString caption = QStringLiteral("Time, ") + fTimeUnitLetter;
     RtGraph2DMain->XAxis1()->setLabel(caption);
+    TabSheetMixtures->LabelMixSegmentsTime->setText(caption);
     TabSheetSegment->LabelSegmentStartTime->setText(QStringLiteral("Start time, ") + fTimeUnitLetter);
     RtGraph2DMain->SetTimeUnitFactor(fTimeUnitFactor);
     // The entered start time now stands for a different number of minutes.
