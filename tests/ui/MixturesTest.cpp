@@ -1,7 +1,7 @@
 // The "Mixtures" tab: a typed recipe is reported at once, and "Add" puts its segments into the
 // segment list, the graph's segment series and the segment-program table.
 
-#include "UiTestSupport.h"
+#include "EmulatedSearch.h"
 #include "ui/DirectControlTab.h"
 #include "ui/GraphView.h"
 #include "ui/MixturesTab.h"
@@ -17,6 +17,7 @@ class MixturesTest : public QObject {
     Q_OBJECT
 private slots:
     void TypedRecipeIsReportedAndAddedToEveryView();
+    void EmulatedDevicesAreNamedByTheirPaths();
 };
 
 void MixturesTest::TypedRecipeIsReportedAndAddedToEveryView() {
@@ -90,6 +91,36 @@ void MixturesTest::TypedRecipeIsReportedAndAddedToEveryView() {
     QVERIFY(line != table.end());
     QVERIFY(line->contains(QStringLiteral("      20  Ramp | ")));
     QVERIFY(line->contains(QStringLiteral("      40  Step | ")));
+    QVERIFY(f.Messages().isEmpty());
+}
+
+void MixturesTest::EmulatedDevicesAreNamedByTheirPaths() {
+    TEmulatorProcess emulator;
+    TWindowFixture f;
+    QVERIFY(SearchEmulated(emulator, f));
+    f.Configure(0, 0);
+    f.ClickDevice(2);
+    f.Window->TabSheetConfigure->ComboBoxDeviceFluidPump->setCurrentIndex(1);
+    QTest::mouseClick(f.Button("ButtonApplyConfiguration"), Qt::LeftButton);
+    const QString mfc = f.Window->ListViewDevices->Cell(0, TDeviceListView::colCOMPort);
+    const QString pump = f.Window->ListViewDevices->Cell(2, TDeviceListView::colCOMPort);
+    QVERIFY(mfc.contains(QLatin1Char('/')));
+
+    TMixturesTab* tab = f.Window->TabSheetMixtures;
+    f.Window->PageControl1->setCurrentWidget(tab);
+    // A path typed in capitals still names its device.
+    tab->MemoMixRecipe->setPlainText(mfc.toUpper() + QStringLiteral(" 50\n") + pump + QStringLiteral(" 1 S"));
+    const QStringList result = tab->MemoMixResult->toPlainText().split(QLatin1Char('\n'));
+    QVERIFY2(result.first() == QStringLiteral("Mixture: 'Name'"), qPrintable(result.join(QLatin1Char('\n'))));
+    QVERIFY(result.contains(QStringLiteral("  Mixture has fluid:")));
+
+    TWindowFixture::Type(tab->RtDoubleEditMixSegmentsAddTime, QStringLiteral("1"));
+    QTest::mouseClick(tab->ButtonMixSegmentsAdd, Qt::LeftButton);
+    TDeviceInfo device;
+    QVERIFY(f.Window->Core().DevicesLocal().GetDeviceByPort(pump, device));
+    QCOMPARE(device.SegmentProgram, QStringLiteral("1 1 Step Note\r\n"));
+    QVERIFY(f.Window->Core().DevicesLocal().GetDeviceByPort(mfc, device));
+    QCOMPARE(device.SegmentProgram, QStringLiteral("1 50 Step Note\r\n"));
     QVERIFY(f.Messages().isEmpty());
 }
 
