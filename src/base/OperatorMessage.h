@@ -14,7 +14,8 @@ using TOperatorMessageHandler = std::function<void(const QString&)>;
 TOperatorMessageHandler SetOperatorMessageHandler(TOperatorMessageHandler handler);
 void ShowMessage(const QString& text);
 
-// Collects every message shown while it lives (tests). Messages queued from worker threads
+// Collects every message shown while it lives, instead of showing it (tests, and work that
+// decides afterwards whether the operator sees them). Messages queued from worker threads
 // arrive once the user-interface thread processes its events.
 class TOperatorMessageCapture {
 public:
