@@ -41,8 +41,12 @@ bool CheckCharacters(QStringView line, int lineNumber, QString& errorText) {
         const bool inPort = i >= portBegin && i < portEnd;
         if (inPort ? IsPortCharacter(c) : IsRecipeCharacter(c))
             continue;
-        errorText = QStringLiteral("Illegal character '") + c + QStringLiteral("' on line: ") +
-                    QString::number(lineNumber) + CRLF;
+        // A character beyond 16 bits is named whole, not by its halves.
+        QStringView character = line.sliced(i, 1);
+        if (c.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate())
+            character = line.sliced(i++, 2);
+        errorText = QStringLiteral("Illegal character '") + character.toString() +
+                    QStringLiteral("' on line: ") + QString::number(lineNumber) + CRLF;
         clean = false;
     }
     return clean;

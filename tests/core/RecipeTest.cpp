@@ -88,6 +88,7 @@ TEST_F(Recipes, ErrorsNameTheLastFaultAndAddNothingAfterTheFirst) {
         {"COMX 100.5", "Invalid setpoint on line 1\r\n", 0},
         {"COMX -5", "Illegal character '-' on line: 1\r\n", 0},
         {"COMX 5/0", "Illegal character '/' on line: 1\r\n", 0},
+        {"COMX 50 \xF0\x9F\x98\x80", "Illegal character '\xF0\x9F\x98\x80' on line: 1\r\n", 0},
         {"COMX 50 X", "Invalid segment type on line 1 (use S or R)\r\n", 0},
         {"COMX",
          "Recipe has less than 2 or more than 3 items on line: 1\r\n => Unable to determine meaning\r\n", 0},
