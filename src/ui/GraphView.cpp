@@ -16,7 +16,6 @@ TGraphView::TGraphView(QWidget* parent)
     : QWidget(parent), fPlot(new QCustomPlot(this)), fHScroll(new QScrollBar(Qt::Horizontal, this)),
       fVScroll(new QScrollBar(Qt::Vertical, this)), fXTicker(new TGraphTicker(20, 4, 1)),
       fYTicker(new TGraphTicker(10, 4, 2)) {
-    fPlot->setObjectName(QStringLiteral("RtGraph2DMainPlot"));
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

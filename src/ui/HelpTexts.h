@@ -2,6 +2,9 @@
 
 #include <QString>
 
+// The help text of a control by its name (exact, case-sensitive); a designer flow box
+// ("DoubleEditDynamic_" + port) has one text for all; any other name gets the general hint.
+QString HelpTextFor(const QString& name);
 // Shown when the mouse enters either fluid list.
 QString FluidListHelpText();
 // Shown when the mouse enters the list of reference conditions.

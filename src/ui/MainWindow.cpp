@@ -52,6 +52,7 @@ void TGUIF::FormCreate() {
     setWindowTitle(MainCaption);
     PageControl1->setCurrentIndex(0);
     SetTimeUnit(QStringLiteral("MINUTE"));
+    InstallHelpHook();
     TabSheetConfigure->FillFluidLists();
     fGeneralLed = qobject_cast<TStatusLed*>(AddLedForThread());
     fCore->FormCreate();
@@ -84,6 +85,10 @@ QList<TStatusLed*> TGUIF::StatusLeds() const {
 }
 
 void TGUIF::ShowHelpText(const QString& markup) {
+    // The mouse sends many moves over one control; the pane keeps its scroll position.
+    if (markup == fShownHelpText && !TuloHTMLTextTips->document()->isEmpty())
+        return;
+    fShownHelpText = markup;
     TuloHTMLTextTips->setHtml(HelpMarkupToHtml(markup));
 }
 

@@ -22,6 +22,7 @@ class TCore;
 class TDeviceListView;
 class TDirectControlTab;
 class TGraphView;
+class THelpHook;
 class TMemo;
 class TMixturesTab;
 class TSegmentTab;
@@ -106,6 +107,18 @@ public:
     QList<TStatusLed*> StatusLeds() const;
     // Shows markup of the help pane (bold, colour boxes, line breaks, frames, rules).
     void ShowHelpText(const QString& markup);
+    QString ShownHelpText() const { return fShownHelpText; }
+
+    // --- Help pane ---
+    // Every control with a mouse-move event hands it here (hooked at start-up; controls
+    // created later are hooked through HelpHook()).
+    void MouseMoveHelp(QWidget* Sender);
+    void ShowHelp(QObject* Sender);
+    // F1: the help of the control that has the keyboard focus.
+    void ShowFocusedHelp();
+    // The control for which help was shown last by the mouse, also when it has no text.
+    QString LastHoveredName() const { return fLastHoveredName; }
+    THelpHook* HelpHook() const { return fHelpHook; }
     // Whether the shutdown panel is showing over the tabs, and its text.
     QString ShutdownPanelText() const;
 
@@ -174,6 +187,7 @@ private:
     void BuildLayout();
     void BuildMenus();
     void ConnectHandlers();
+    void InstallHelpHook();
     // Device-list lookup without the log line of GetSelectedDevice.
     bool FocusedDevice(TDeviceInfo& Device) const;
     void ShowDeviceControls(const TDeviceInfo& Device);
@@ -199,6 +213,9 @@ private:
     bool fSearching = false;
     int fSearchPortCount = 0;
     int fSearchPortIndex = 0;
+    THelpHook* fHelpHook = nullptr;
+    QString fLastHoveredName;
+    QString fShownHelpText;
     TFileDialogRunner fSaveDialog;
     TFileDialogRunner fOpenDialog;
 };

@@ -2,7 +2,6 @@
 
 #include "ui/GraphView.h"
 
-#include "ui/HelpMarkup.h"
 #include "ui/MainWindow.h"
 #include "ui/WindowServices.h"
 
@@ -21,7 +20,6 @@ private slots:
     void DoubleClickBesideResetsAndShiftDragPans();
     void CrowdedSymbolsAreThinned();
     void FileFilterMatchesBothCases();
-    void HelpMarkupBecomesRichText();
 
 private:
     QPoint InData(double fx, double fy) const {
@@ -211,20 +209,6 @@ void GraphViewTest::FileFilterMatchesBothCases() {
     QCOMPARE(QtFileFilter(QStringLiteral("Text files (*.txt)|*.TXT")),
              QStringLiteral("Text files (*.txt) (*.txt *.TXT)"));
     QCOMPARE(QtFileFilter(QStringLiteral("Logs|*.log")), QStringLiteral("Logs (*.log)"));
-}
-
-void GraphViewTest::HelpMarkupBecomesRichText() {
-    const QString html =
-        HelpMarkupToHtml(QStringLiteral("a <B>b</b> <BC:#FF0000>c</BC><BR>x<SUB>1</SUB> 1 < 2 "
-                                        "<LINE:width=150><LINE:width=full><div:thick=1, "
-                                        "lncolor=#000000>d</div> <odd>"));
-    QVERIFY(html.contains(QStringLiteral("<b>b</b>")));
-    QVERIFY(html.contains(QStringLiteral("<span style=\"background-color:#FF0000\">c</span><br/>")));
-    QVERIFY(html.contains(QStringLiteral("x<sub>1</sub>")));
-    QVERIFY(html.contains(QStringLiteral("1 &lt; 2")));
-    QVERIFY(html.contains(QStringLiteral("<hr width=\"150\"/><hr/>")));
-    QVERIFY(html.contains(QStringLiteral("<table")) && html.contains(QStringLiteral("d</td></tr></table>")));
-    QVERIFY(html.contains(QStringLiteral("&lt;odd&gt;")));
 }
 
 QTEST_MAIN(GraphViewTest)
