@@ -156,7 +156,8 @@ void TGUIF::ButtonApplyConfigurationClick() {
     DeviceDetailsUI(tdCODE, device);
     qCDebug(lcMainForm) << "Apply configuration" << device.COMPort << "fluid" << device.FluidID << "unit"
                         << device.FlowUnitUser.Name;
-    fCore->ApplyConfiguration(device);
+    if (fCore->ApplyConfiguration(device))
+        MixMakerSetup();
 }
 
 void TGUIF::ListViewDevicesClick() {
@@ -170,6 +171,8 @@ void TGUIF::ListViewDevicesClick() {
 }
 
 void TGUIF::ListViewDevicesChange() {
-    // The row marks are refreshed by the list itself; the segment table follows the selection.
+    // The row marks are refreshed by the list itself; the segment table and the designer
+    // follow the selection.
     MemoSegmentsUpdate();
+    MixMakerSetup();
 }

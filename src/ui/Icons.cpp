@@ -105,6 +105,19 @@ void DrawMixtures(QPainter& p) {
     p.drawLine(11, 4, 21, 4);
 }
 
+void DrawDesigner(QPainter& p) {
+    // Two programs and the moment the designer looks at.
+    p.setPen(QPen(Qt::black, 2));
+    p.drawLine(4, 4, 4, 28);
+    p.drawLine(4, 28, 28, 28);
+    p.setPen(QPen(QColor(0, 0, 139), 2));
+    p.drawPolyline(QPolygonF{{4, 22}, {12, 10}, {28, 10}});
+    p.setPen(QPen(QColor(0, 128, 0), 2));
+    p.drawPolyline(QPolygonF{{4, 26}, {14, 26}, {14, 18}, {28, 18}});
+    p.setPen(QPen(QColor(255, 0, 0, 140), 4));
+    p.drawLine(19, 4, 19, 28);
+}
+
 } // namespace
 
 QIcon MakeIcon(TIconKind kind) {
@@ -151,6 +164,9 @@ QIcon MakeIcon(TIconKind kind) {
         break;
     case ikMixtures:
         DrawMixtures(p);
+        break;
+    case ikDesigner:
+        DrawDesigner(p);
         break;
     }
     p.end();

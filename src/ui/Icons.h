@@ -16,7 +16,8 @@ enum TIconKind {
     ikSegments,
     ikDirect,
     ikTools,
-    ikMixtures
+    ikMixtures,
+    ikDesigner
 };
 
 QIcon MakeIcon(TIconKind kind);

@@ -150,6 +150,8 @@ void TGUIF::ConnectHandlers() {
     connect(tools->ButtonChangeSyringe, &QPushButton::clicked, this,
             [this] { fCore->ButtonChangeSyringeClick(); });
 
+    ConnectDesigner();
+
     connect(Minute1, &QAction::triggered, this, [this] { SetTimeUnit(QStringLiteral("MINUTE")); });
     connect(Hour1, &QAction::triggered, this, [this] { SetTimeUnit(QStringLiteral("HOUR")); });
     connect(Day1, &QAction::triggered, this, [this] { SetTimeUnit(QStringLiteral("DAY")); });

@@ -18,6 +18,7 @@ class QStackedWidget;
 class QTabWidget;
 class QTextBrowser;
 class TConfigureTab;
+class TDesignerTab;
 class TCore;
 class TDeviceListView;
 class TDirectControlTab;
@@ -66,6 +67,7 @@ public:
     TDirectControlTab* TabSheetDirectControl;
     TMixturesTab* TabSheetMixtures;
     TToolsTab* TabSheetTools;
+    TDesignerTab* TabSheet1;
     QWidget* PanelBottomMemo;
     TMemo* MemoMain;
     QWidget* PanelHelp;
@@ -179,6 +181,15 @@ public:
     void Searchdevices1Click();
     void Resetsoftware1Click();
 
+    // --- Designer: every selected device's setpoint at one moment; it never changes a device ---
+    void MixMakerSetup();
+    void TrackBarDesignerTimeChange();
+    void RtDoubleEditDesignMixTimeKeyUp();
+    void RtDoubleEditDesignMixTimeValueChanged();
+    void DesignerChange(QObject* Sender);
+    void RtDoubleEditDynamicKeyUp(QObject* Sender);
+    void ShowNewMix();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -188,6 +199,11 @@ private:
     void BuildMenus();
     void ConnectHandlers();
     void InstallHelpHook();
+    void ConnectDesigner();
+    // Keeps the designer at the same moment when the displayed time unit changes.
+    void DesignerTimeUnitChanged(double previousFactor);
+    // The largest start time of a last segment over the selected devices, minutes.
+    double DesignerLastSegmentTime() const;
     // Device-list lookup without the log line of GetSelectedDevice.
     bool FocusedDevice(TDeviceInfo& Device) const;
     void ShowDeviceControls(const TDeviceInfo& Device);

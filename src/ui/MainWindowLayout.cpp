@@ -1,4 +1,5 @@
 #include "ui/ConfigureTab.h"
+#include "ui/DesignerTab.h"
 #include "ui/DeviceListView.h"
 #include "ui/DirectControlTab.h"
 #include "ui/GraphView.h"
@@ -76,11 +77,13 @@ void TGUIF::BuildLayout() {
     TabSheetDirectControl = new TDirectControlTab(PageControl1);
     TabSheetMixtures = new TMixturesTab(PageControl1);
     TabSheetTools = new TToolsTab(PageControl1);
+    TabSheet1 = new TDesignerTab(PageControl1);
     PageControl1->addTab(TabSheetConfigure, MakeIcon(ikConfigure), QStringLiteral("Configure"));
     PageControl1->addTab(TabSheetSegment, MakeIcon(ikSegments), QStringLiteral("Design segments"));
     PageControl1->addTab(TabSheetDirectControl, MakeIcon(ikDirect), QStringLiteral("Direct control"));
     PageControl1->addTab(TabSheetMixtures, MakeIcon(ikMixtures), QStringLiteral("Mixtures"));
     PageControl1->addTab(TabSheetTools, MakeIcon(ikTools), QStringLiteral("Tools"));
+    PageControl1->addTab(TabSheet1, MakeIcon(ikDesigner), QStringLiteral("Designer"));
     auto* actionsLayout = new QVBoxLayout(PanelActions);
     actionsLayout->setContentsMargins(0, 0, 0, 0);
     actionsLayout->addWidget(PageControl1);

@@ -2,6 +2,7 @@
 #include "core/Core.h"
 #include "segments/SegmentEvaluation.h"
 #include "segments/TextUtils.h"
+#include "ui/DesignerTab.h"
 #include "ui/DirectControlTab.h"
 #include "ui/GraphView.h"
 #include "ui/MainWindow.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 
 void TGUIF::SetTimeUnit(const QString& aUnit) {
+    const double previousFactor = fTimeUnitFactor;
     if (aUnit == QLatin1String("MINUTE")) {
         fTimeUnitFactor = 1;
         fTimeUnitLetter = QStringLiteral("m");
@@ -38,9 +40,11 @@ void TGUIF::SetTimeUnit(const QString& aUnit) {
     RtGraph2DMain->XAxis1()->setLabel(caption);
     TabSheetMixtures->LabelMixSegmentsTime->setText(caption);
     TabSheetSegment->LabelSegmentStartTime->setText(QStringLiteral("Start time, ") + fTimeUnitLetter);
+    TabSheet1->MixDesignGroupBox->setTitle(caption);
     RtGraph2DMain->SetTimeUnitFactor(fTimeUnitFactor);
     // The entered start time now stands for a different number of minutes.
     RtDoubleEditSegmentTimeValueChanged();
+    DesignerTimeUnitChanged(previousFactor);
 
     TDeviceInfo device;
     if (FocusedDevice(device))

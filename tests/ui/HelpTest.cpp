@@ -34,12 +34,6 @@ private slots:
     void LongTextsWrapInThePane();
 };
 
-// The operator moves the mouse to a point of a widget (its centre by default).
-static void Hover(QWidget* widget, QPoint at = QPoint(-1, -1)) {
-    QTest::mouseMove(widget, at.x() < 0 ? widget->rect().center() : at);
-    QCoreApplication::processEvents();
-}
-
 void HelpTest::MouseMovesShowTheTextOfTheControl() {
     TWindowFixture f;
     TGUIF* w = f.Window.get();

@@ -47,7 +47,7 @@ void StartupConfigureTest::StartsWithTheTwoSimulatedDevices() {
     QStringList tabs;
     for (int i = 0; i < f.Window->PageControl1->count(); ++i)
         tabs.append(f.Window->PageControl1->tabText(i));
-    QCOMPARE(tabs, (QStringList{"Configure", "Design segments", "Direct control", "Mixtures", "Tools"}));
+    QCOMPARE(tabs, (QStringList{"Configure", "Design segments", "Direct control", "Mixtures", "Tools", "Designer"}));
     QCOMPARE(f.Window->PageControl1->currentIndex(), 0);
 
     // Only the general LED: first place, silver, 16·s square.

@@ -21,6 +21,12 @@
 #include <QTest>
 #include <memory>
 
+// The operator moves the mouse to a point of a widget (its centre by default).
+inline void Hover(QWidget* widget, QPoint at = QPoint(-1, -1)) {
+    QTest::mouseMove(widget, at.x() < 0 ? widget->rect().center() : at);
+    QCoreApplication::processEvents();
+}
+
 class TWindowFixture {
 public:
     TWindowFixture() : fScopedClock(&Clock) {
