@@ -60,21 +60,6 @@ int RuleWidth(const TToken& token) {
     return Pixels(Parameters(token.Text.mid(5)), QStringLiteral("width"), -1);
 }
 
-// The widest fixed rule between a "<div:...>" and its "</div>": a frame must hold its rules.
-int WidestRuleInside(const QList<TToken>& tokens, qsizetype open) {
-    int depth = 0;
-    int widest = 0;
-    for (qsizetype i = open; i < tokens.size(); ++i) {
-        if (TagStarts(tokens[i], QLatin1String("div:")))
-            ++depth;
-        else if (TagIs(tokens[i], QLatin1String("/div")) && --depth == 0)
-            break;
-        else if (TagStarts(tokens[i], QLatin1String("line:")))
-            widest = qMax(widest, RuleWidth(tokens[i]));
-    }
-    return widest;
-}
-
 constexpr int CellPadding = 2;
 
 QString Border(const char* side, int thickness, const QString& color) {
@@ -83,8 +68,9 @@ QString Border(const char* side, int thickness, const QString& color) {
     return QStringLiteral("border-%1:%2px solid %3; ").arg(QLatin1String(side)).arg(thickness).arg(color);
 }
 
-// Rich-text panes draw frames only around table cells: a one-cell table is the framed block.
-QString DivOpening(const QString& parameterText, int widestRule) {
+// Rich-text panes draw frames only around table cells: a one-cell table is the framed block,
+// as wide as the pane like any block.
+QString DivOpening(const QString& parameterText) {
     const QHash<QString, QString> p = Parameters(parameterText);
     QString color = p.value(QStringLiteral("lncolor"), QStringLiteral("#000000"));
     if (!QRegularExpression(QStringLiteral("^#[0-9A-Fa-f]{6}$")).match(color).hasMatch())
@@ -94,13 +80,9 @@ QString DivOpening(const QString& parameterText, int widestRule) {
     const int left = Pixels(p, QStringLiteral("thick_left"), all);
     const int bottom = Pixels(p, QStringLiteral("thick_bottom"), all);
     const int right = Pixels(p, QStringLiteral("thick_right"), all);
-    // A cell does not grow for a fixed-width table inside it, so the frame is sized for its rules.
-    const QString width =
-        widestRule > 0 ? QStringLiteral(" width=\"%1\"").arg(widestRule + 2 * CellPadding + left + right)
-                       : QString();
-    return QStringLiteral("<table%1 cellspacing=\"0\" cellpadding=\"%2\" style=\"border-collapse:collapse; "
-                          "margin:%3px\"><tr><td style=\"%4%5%6%7padding-top:%8px\">")
-        .arg(width)
+    return QStringLiteral(
+               "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"%1\" "
+               "style=\"border-collapse:collapse; margin:%2px\"><tr><td style=\"%3%4%5%6padding-top:%7px\">")
         .arg(CellPadding)
         .arg(Pixels(p, QStringLiteral("margin")))
         .arg(Border("top", top, color), Border("left", left, color), Border("bottom", bottom, color),
@@ -108,13 +90,18 @@ QString DivOpening(const QString& parameterText, int widestRule) {
         .arg(Pixels(p, QStringLiteral("pad_top")));
 }
 
-// A rule is the top edge of an empty one-cell table: unlike <hr>, it stays inside a frame.
+// A fixed rule is a one-pixel grey image stretched to its width: images keep their size inside
+// a frame, where <hr> would leave the frame. A full rule is the top edge of an empty one-cell
+// table, which spans whatever holds it.
 QString Rule(int width) {
-    const QString size = width >= 0 ? QString::number(width) : QStringLiteral("100%");
-    return QStringLiteral("<table width=\"%1\" cellspacing=\"0\" cellpadding=\"0\" "
+    if (width >= 0)
+        return QStringLiteral(
+                   "<img src=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADE"
+                   "lEQVR4nGNoaGgAAAMEAYFL09IQAAAAAElFTkSuQmCC\" width=\"%1\" height=\"1\"/>")
+            .arg(width);
+    return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" "
                           "style=\"border-collapse:collapse\"><tr><td style=\"border-top:1px solid #808080; "
-                          "font-size:1px\"></td></tr></table>")
-        .arg(size);
+                          "font-size:1px\"></td></tr></table>");
 }
 
 } // namespace
@@ -122,8 +109,7 @@ QString Rule(int width) {
 QString HelpMarkupToHtml(const QString& markup) {
     const QList<TToken> tokens = Tokenize(markup);
     QString html;
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        const TToken& token = tokens[i];
+    for (const TToken& token : tokens) {
         if (!token.IsTag)
             html += token.Text.toHtmlEscaped();
         else if (TagIs(token, QLatin1String("B")))
@@ -142,7 +128,7 @@ QString HelpMarkupToHtml(const QString& markup) {
         else if (TagIs(token, QLatin1String("/BC")))
             html += QStringLiteral("</span>");
         else if (TagStarts(token, QLatin1String("div:")))
-            html += DivOpening(token.Text.mid(4), WidestRuleInside(tokens, i));
+            html += DivOpening(token.Text.mid(4));
         else if (TagIs(token, QLatin1String("/div")))
             html += QStringLiteral("</td></tr></table>");
         else if (TagStarts(token, QLatin1String("LINE:")))

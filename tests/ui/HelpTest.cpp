@@ -190,6 +190,30 @@ static QList<QTextTable*> Tables(QTextFrame* frame) {
     return tables;
 }
 
+// The fixed rules of a document: where they stand and how wide they are drawn.
+struct TRuleImage {
+    int Position;
+    qreal Width;
+};
+static QList<TRuleImage> RuleImages(QTextDocument& document) {
+    QList<TRuleImage> rules;
+    for (QTextCursor cursor(&document); !cursor.atEnd(); cursor.movePosition(QTextCursor::NextCharacter)) {
+        QTextCursor next = cursor;
+        next.movePosition(QTextCursor::NextCharacter);
+        const QTextCharFormat format = next.charFormat();
+        if (!format.isImageFormat())
+            continue;
+        const QTextImageFormat image = format.toImageFormat();
+        // The pane can draw it: the picture behind it loads.
+        const QVariant picture = document.resource(QTextDocument::ImageResource, QUrl(image.name()));
+        if (QImage::fromData(picture.toByteArray()).isNull() && picture.value<QImage>().isNull())
+            qWarning() << "rule picture does not load";
+        else
+            rules.append({cursor.position(), image.width()});
+    }
+    return rules;
+}
+
 void HelpTest::InlineTagsInAnyLetterCase() {
     const auto doc =
         Rendered(QStringLiteral("<B>bold</B> <b>Bold</b> <BC:#FF0000>red</BC> <bc:#00FF00>green</bc> "
@@ -213,10 +237,10 @@ void HelpTest::FramedBlocksHaveTheirSidesColourMarginAndPadding() {
     const auto doc = Rendered(FluidListHelpText() +
                               QStringLiteral("<div:thick_top=3, thick_left=2,lncolor=#00FF00, margin=7, "
                                              "pad_top=5>inner</div>"));
+    // Frames have a left side here; rules only a top edge.
     QList<QTextTable*> frames;
     for (QTextTable* table : Tables(doc->rootFrame()))
-        if (table->format().width().type() != QTextLength::PercentageLength &&
-            table->cellAt(0, 0).format().toTableCellFormat().leftBorder() > 0)
+        if (table->cellAt(0, 0).format().toTableCellFormat().leftBorder() > 0)
             frames.append(table);
     QCOMPARE(frames.size(), 4);
 
@@ -246,20 +270,27 @@ void HelpTest::FramedBlocksHaveTheirSidesColourMarginAndPadding() {
         content.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
         QVERIFY2(content.selectedText().contains(e.Content), qPrintable(content.selectedText()));
     }
-    // The frame around a 250 pixel rule is wide enough for it.
-    QVERIFY(frames[0]->format().width().rawValue() >= 250);
+    // Frames are blocks as wide as the pane; the rules inside keep their own width.
+    QVERIFY(frames[0]->format().width() == QTextLength(QTextLength::PercentageLength, 100));
+    const QList<TRuleImage> rules = RuleImages(*doc);
+    QCOMPARE(rules.size(), 4); // 250, 200 and 200 in the frames, 150 after them
+    const QTextTableCell first = frames[0]->cellAt(0, 0);
+    QCOMPARE(rules[0].Width, 250.0);
+    QVERIFY(rules[0].Position >= first.firstPosition() && rules[0].Position <= first.lastPosition());
     QVERIFY(doc->toPlainText().contains(QStringLiteral("First 9 characters long \"shortname\".")));
 }
 
 void HelpTest::RulesHaveTheirWidth() {
     const auto doc = Rendered(QStringLiteral("a<LINE:width=150>b<line:WIDTH=full>c"));
-    const QList<QTextTable*> rules = Tables(doc->rootFrame());
-    QCOMPARE(rules.size(), 2);
-    for (QTextTable* rule : rules)
-        QCOMPARE(rule->cellAt(0, 0).format().toTableCellFormat().topBorder(), 1.0);
-    QVERIFY(rules[0]->format().width() == QTextLength(QTextLength::FixedLength, 150));
-    QVERIFY(rules[1]->format().width() == QTextLength(QTextLength::PercentageLength, 100));
-    QCOMPARE(doc->toPlainText().remove(QLatin1Char('\n')), QStringLiteral("abc"));
+    const QList<TRuleImage> fixed = RuleImages(*doc);
+    QCOMPARE(fixed.size(), 1);
+    QCOMPARE(fixed[0].Width, 150.0);
+    const QList<QTextTable*> full = Tables(doc->rootFrame());
+    QCOMPARE(full.size(), 1);
+    QCOMPARE(full[0]->cellAt(0, 0).format().toTableCellFormat().topBorder(), 1.0);
+    QVERIFY(full[0]->format().width() == QTextLength(QTextLength::PercentageLength, 100));
+    QCOMPARE(doc->toPlainText().remove(QChar::ObjectReplacementCharacter).remove(QLatin1Char('\n')),
+             QStringLiteral("abc"));
 }
 
 void HelpTest::LongTextsWrapInThePane() {
