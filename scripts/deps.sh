@@ -1,7 +1,8 @@
 # Shared by scripts/test and scripts/run: install the Debian packages the build needs,
 # skipping apt-get entirely when all of them are present.
 PELORIX_PACKAGES=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-serialport-dev libqcustomplot-dev libxkbcommon-dev)
+    qt6-base-dev qt6-serialport-dev libqcustomplot-dev libxkbcommon-dev
+    dpkg-dev desktop-file-utils)
 
 pelorix_install_deps() {
     local missing=() p

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "base/LogCategories.h"
 #include "ui/MainWindow.h"
 #include "ui/WindowServices.h"
@@ -5,6 +6,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
 
 // Developer aid: "--screenshot FILE" saves a picture of the window once it has settled, then
 // ends the program normally (through the window's close).
@@ -15,9 +17,33 @@ static void ScheduleScreenshot(TGUIF& window, const QString& file) {
     });
 }
 
+static void Print(FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
 int main(int argc, char** argv) {
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    switch (InformationRequest(rawArguments)) {
+    case TCommandLine::caHelp:
+        Print(stdout, HelpText());
+        return 0;
+    case TCommandLine::caVersion:
+        Print(stdout, VersionText());
+        return 0;
+    default:
+        break;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelorix"));
+    const TCommandLine commandLine = ParseCommandLine(QApplication::arguments());
+    if (commandLine.Action == TCommandLine::caError) {
+        Print(stderr,
+              QStringLiteral("pelorix: %1 (pelorix --help lists the options)\n").arg(commandLine.Error));
+        return 2;
+    }
     LogInitialization(lcMainForm());
 
     TGUIF window;
@@ -28,9 +54,7 @@ int main(int argc, char** argv) {
         window.setGeometry(screen->availableGeometry());
     window.showMaximized();
 
-    const QStringList args = QApplication::arguments();
-    const int shot = int(args.indexOf(QStringLiteral("--screenshot")));
-    if (shot > 0 && shot + 1 < args.size())
-        ScheduleScreenshot(window, args.at(shot + 1));
+    if (!commandLine.Screenshot.isEmpty())
+        ScheduleScreenshot(window, commandLine.Screenshot);
     return QApplication::exec();
 }

@@ -12,7 +12,7 @@
 #include <QEventLoop>
 
 TCore::TCore(TCoreView& View, const QString& BaseFolder, QObject* Parent)
-    : QObject(Parent), fView(View), fFolders(BaseFolder) {
+    : QObject(Parent), fView(View), fFolders(BaseFolder), fDataCsv(fFolders.Logs()) {
     InitializeGasModule();
     LogInitialization(lcDeviceInfo());
     for (const TDeviceInfo& device : DemoDevices())
@@ -68,7 +68,13 @@ TCore::~TCore() {
 void TCore::FormCreate() {
     FillDeviceList();
     fFolders.Create();
+    if (fFolders.InUserDataFolder())
+        fView.MM(QStringLiteral("The program's folder is not writable or is shared by all users (") +
+                 QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
+                 QStringLiteral("): the working folders are in the user's data folder."));
     fView.MM(QStringLiteral("Data logs are written to: ") + QDir::toNativeSeparators(fFolders.Logs()));
+    fView.MM(QStringLiteral("Segment programs are kept in: ") +
+             QDir::toNativeSeparators(fFolders.SegmentPrograms()));
     fTimerEngine.start();
 }
 

@@ -2,10 +2,12 @@
 
 #include "core/AppFolders.h"
 #include "core/CoreView.h"
+#include "core/DataCsvLog.h"
 #include "core/DataTable.h"
 #include "core/DevicesLocal.h"
 #include "core/RecipeTool.h"
 #include "segments/SegmentProgram.h"
+#include "serial/PortNames.h"
 
 #include <QList>
 #include <QObject>
@@ -13,6 +15,7 @@
 #include <QString>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 
 // What "Add / Apply Segment" reads from the segment edits.
 struct TSegmentEdit {
@@ -90,6 +93,9 @@ public:
 
     // --- Device search and tools ---
     void Searchdevices1Click();
+    // Whether this user lacks the right to open a port; tests replace the system's check.
+    using TPortAccessCheck = std::function<bool(const QString& Port)>;
+    void SetPortAccessCheck(TPortAccessCheck Check) { fPortAccessDenied = std::move(Check); }
     void ButtonDeviceInitializeClick();
     void ButtonPrimePumpClick(int Loops);
     void ButtonChangeSyringeClick();
@@ -98,6 +104,7 @@ public:
     TDevicesLocal& DevicesLocal() { return fDevicesLocal; }
     const TDevicesLocal& DevicesLocal() const { return fDevicesLocal; }
     const TDataTable& MemoData() const { return fMemoData; }
+    const TDataCsvLog& DataCsv() const { return fDataCsv; }
     // The Mixtures tab's recipe evaluation and "Add".
     TRecipeTool& Recipes() { return fRecipes; }
     const TAppFolders& Folders() const { return fFolders; }
@@ -119,6 +126,8 @@ private:
     void MFCStep(TDeviceInfo& Row, TTick& Tick);
     void PumpStep(TDeviceInfo& Row, TTick& Tick);
     void DataRowStep(const TTick& Tick);
+    // Appends the row to the CSV log; a failure is logged once until a row is written again.
+    void DataCsvRow(TDateTime Time, const QList<TDataCsvColumn>& Columns, const QList<double>& Values);
     // The flow series takes no points (and is not cleared) while the device is idle.
     void FlowSerie(const TDeviceInfo& Device, double X, double Y, bool Clear);
     // Switches a device LED on and, without blocking, off again after a few milliseconds.
@@ -143,6 +152,8 @@ private:
     TAppFolders fFolders;
     TDevicesLocal fDevicesLocal;
     TDataTable fMemoData;
+    TDataCsvLog fDataCsv;
+    bool fDataCsvFailed = false;
     TRecipeTool fRecipes{fDevicesLocal, fView};
     QTimer fTimerEngine;
     QTimer fGeneralLedOff; // one reused timer: the general LED blinks on every tick
@@ -154,7 +165,14 @@ private:
     bool fTerminating = false;
     bool fEngineWasActive = false;
     QList<QPointer<QThread>> fPendingThreads;
+    TPortAccessCheck fPortAccessDenied = PortAccessDenied;
 };
+
+// The operator's message for ports this user may not open, with the remedy on Debian.
+QString PortPermissionMessage(const QStringList& Ports);
+
+// The CSV log column of a device: short port name, name or role, the unit of its data cells.
+TDataCsvColumn DataCsvColumn(const TDeviceInfo& Device);
 
 // The Step/Ramp button: "Step" becomes "Ramp", anything else "Step".
 QString NextSegmentType(const QString& Caption);

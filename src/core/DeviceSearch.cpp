@@ -34,9 +34,16 @@ void TCore::Searchdevices1Click() {
     const QStringList ports = ListComPorts();
     fView.MM(QStringLiteral("Found ports: ") + ports.join(QLatin1Char(',')));
     int found = 0;
+    QStringList denied;
     for (const QString& port : ports) {
         fView.MM(QStringLiteral("Scanning port: ") + port);
         fView.ProcessPendingMessages();
+        // Asking would only end in "port in use"; the operator is told the real reason once.
+        if (fPortAccessDenied(port)) {
+            fView.MM(QStringLiteral("No permission to open ") + port);
+            denied.append(port);
+            continue;
+        }
         QString details;
         TDeviceInfo device;
         fView.MM(QStringLiteral("...for MFC"));
@@ -79,5 +86,17 @@ void TCore::Searchdevices1Click() {
     EndExclusiveInstrumentAccess();
     fSearchDone = true;
     fMemoData.Clear();
+    fDataCsv.Close(); // the found devices begin a new run
     fView.DataTableCleared();
+    if (!denied.isEmpty()) {
+        fView.MM(PortPermissionMessage(denied));
+        ShowMessage(PortPermissionMessage(denied));
+    }
+}
+
+QString PortPermissionMessage(const QStringList& Ports) {
+    return QStringLiteral("No permission to open the serial port%1 %2. On Debian, serial ports belong to the "
+                          "group \"dialout\": add your user to it (sudo adduser $USER dialout), log out and "
+                          "in again, then restart Pelorix and search again.")
+        .arg(Ports.size() == 1 ? QString() : QStringLiteral("s"), Ports.join(QStringLiteral(", ")));
 }

@@ -25,9 +25,17 @@ double SaneSetpoint_pct(double value) {
 
 struct TCore::TTick {
     bool RowDue = false;
+    TDateTime RowTime = 0;
     QString RowPrefix;
     QString Cells;
     int Contributions = 0;
+    QList<TDataCsvColumn> CsvColumns;
+    QList<double> CsvValues;
+
+    void AddCsvValue(const TDeviceInfo& Device, double Value) {
+        CsvColumns.append(DataCsvColumn(Device));
+        CsvValues.append(Value);
+    }
 };
 
 void TCore::TimerEngineTimer() {
@@ -43,6 +51,7 @@ void TCore::TimerEngineTimer() {
     const TDateTime now = Now();
     if (now > fLastDataRowTime + DataRowInterval_s / SecondsPerDay) {
         tick.RowDue = true;
+        tick.RowTime = now;
         tick.RowPrefix = DataRowPrefix(now);
     }
 
@@ -97,6 +106,7 @@ void TCore::MFCStep(TDeviceInfo& Row, TTick& Tick) {
     ConvertGasFlow(grams, Row.FlowUnitUser, errors, report); // a refusal keeps the last value
 
     Tick.Cells += DataRowCell(Row.FlowUnitUser.GasFlowValue);
+    Tick.AddCsvValue(Row, Row.FlowUnitUser.GasFlowValue);
     ++Tick.Contributions;
     Row.LastHandled = status.DataTime;
 }
@@ -146,6 +156,7 @@ void TCore::PumpStep(TDeviceInfo& Row, TTick& Tick) {
     FlowSerie(Row, Row.Elapsed_min(), thread->GUIIn.Setpoint * 100.0, false);
     // The pump's column holds its current dispense flow, so that rows line up with the header.
     Tick.Cells += DataRowCell(thread->GUIIn.Setpoint * Row.MaxFlow_µlpm);
+    Tick.AddCsvValue(Row, thread->GUIIn.Setpoint * Row.MaxFlow_µlpm);
     ++Tick.Contributions;
 }
 
@@ -162,6 +173,7 @@ void TCore::DataRowStep(const TTick& Tick) {
     lines.append(Tick.RowPrefix + Tick.Cells);
     fMemoData.Append(lines);
     fView.DataTableAppended(lines);
+    DataCsvRow(Tick.RowTime, Tick.CsvColumns, Tick.CsvValues);
     fLastDataRowTime = Now();
     if (fAutoScrollToLastLine)
         fView.DataTableScrollToLastLine();

@@ -1,5 +1,7 @@
 #include "serial/ComPorts.h"
 
+#include "serial/PortNames.h"
+
 #include <QSerialPortInfo>
 #include <QtGlobal>
 
@@ -9,6 +11,7 @@ QStringList ListComPorts() {
         if (!info.portName().isEmpty())
             ports.append(info.portName());
     }
+    ports = WithStableNames(ports, DefaultByIdFolder());
     const QStringList extra =
         qEnvironmentVariable("PELORIX_EXTRA_PORTS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
     for (const QString& port : extra) {

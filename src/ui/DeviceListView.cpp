@@ -1,5 +1,6 @@
 #include "ui/DeviceListView.h"
 
+#include "serial/PortNames.h"
 #include "ui/Icons.h"
 
 #include <QHeaderView>
@@ -7,6 +8,12 @@
 #include <QMouseEvent>
 
 static constexpr int MarkRole = Qt::UserRole + 1;
+// The port a row stands for; the caption shows its short name.
+static constexpr int PortRole = Qt::UserRole + 2;
+
+static QString RowPort(const QTreeWidgetItem* item) {
+    return item->data(TDeviceListView::colCOMPort, PortRole).toString();
+}
 
 TDeviceListView::TDeviceListView(QWidget* parent)
     : QTreeWidget(parent), fSolid(MakeIcon(ikDiamondSolid)), fHollow(MakeIcon(ikDiamondHollow)) {
@@ -43,7 +50,12 @@ void TDeviceListView::ClearRows() {
 
 void TDeviceListView::AddRow(const QString& port, const QStringList& cells) {
     auto* item = new QTreeWidgetItem();
-    item->setText(colCOMPort, port);
+    item->setText(colCOMPort, PortShortName(port));
+    item->setData(colCOMPort, PortRole, port);
+    // The full name, and for a stable link the device it leads to now.
+    const QString device = PortDeviceLocation(port);
+    item->setToolTip(colCOMPort,
+                     device.isEmpty() || device == port ? port : port + QStringLiteral("\n") + device);
     for (int i = 0; i < cells.size() && i + 1 < colCount; ++i)
         item->setText(i + 1, cells[i]);
     item->setData(colCOMPort, MarkRole, 0);
@@ -56,7 +68,7 @@ void TDeviceListView::AddRow(const QString& port, const QStringList& cells) {
 void TDeviceListView::SetCell(const QString& port, TColumn column, const QString& text) {
     for (int i = 0; i < topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = topLevelItem(i);
-        if (item->text(colCOMPort) == port && item->text(column) != text) {
+        if (RowPort(item) == port && item->text(column) != text) {
             item->setText(column, text);
             resizeColumnToContents(column);
         }
@@ -70,20 +82,22 @@ void TDeviceListView::SetColumnForAll(TColumn column, const QString& text) {
 
 QString TDeviceListView::Cell(int row, TColumn column) const {
     const QTreeWidgetItem* item = topLevelItem(row);
-    return item ? item->text(column) : QString();
+    if (!item)
+        return {};
+    return column == colCOMPort ? RowPort(item) : item->text(column);
 }
 
 QStringList TDeviceListView::SelectedPorts() const {
     QStringList ports;
     for (int i = 0; i < topLevelItemCount(); ++i)
         if (topLevelItem(i)->isSelected())
-            ports.append(topLevelItem(i)->text(colCOMPort));
+            ports.append(RowPort(topLevelItem(i)));
     return ports;
 }
 
 QString TDeviceListView::FocusedPort() const {
     const QTreeWidgetItem* item = currentItem();
-    return item ? item->text(colCOMPort) : QString();
+    return item ? RowPort(item) : QString();
 }
 
 void TDeviceListView::FocusRow(int row) {

@@ -3,10 +3,10 @@
 #include <QStringList>
 #include <QTreeWidget>
 
-// The device list: one row per device, caption = COM port, then "State", "Instrument",
-// "Device" and "Name or role". Several rows can be selected; the focused row (the current
-// item) is the device of every single-device action. The focused row carries a solid
-// diamond, other selected rows a hollow one.
+// The device list: one row per device, caption = COM port (shown by its short name, the full
+// name in the tooltip), then "State", "Instrument", "Device" and "Name or role". Several rows can be
+// selected; the focused row (the current item) is the device of every single-device action. The focused row
+// carries a solid diamond, other selected rows a hollow one.
 class TDeviceListView : public QTreeWidget {
     Q_OBJECT
 public:
@@ -19,6 +19,7 @@ public:
     // Sets a cell of every row whose caption equals the port.
     void SetCell(const QString& port, TColumn column, const QString& text);
     void SetColumnForAll(TColumn column, const QString& text);
+    // The text of a cell; for the caption column the port the row stands for.
     QString Cell(int row, TColumn column) const;
     int RowCount() const { return topLevelItemCount(); }
     // Captions of the selected rows, in list order.

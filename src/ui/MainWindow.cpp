@@ -4,6 +4,7 @@
 #include "base/OperatorMessage.h"
 #include "core/Core.h"
 #include "segments/TextUtils.h"
+#include "ui/AboutBox.h"
 #include "ui/ConfigureTab.h"
 #include "ui/DeviceListView.h"
 #include "ui/DirectControlTab.h"
@@ -163,6 +164,8 @@ void TGUIF::ConnectHandlers() {
     connect(Cleargraphdiscarddata1, &QAction::triggered, this, &TGUIF::Cleargraphdiscarddata1Click);
     connect(Searchdevices1, &QAction::triggered, this, &TGUIF::Searchdevices1Click);
     connect(Resetsoftware1, &QAction::triggered, this, &TGUIF::Resetsoftware1Click);
+    connect(Exit1, &QAction::triggered, this, &QWidget::close);
+    connect(About1, &QAction::triggered, this, [this] { ShowAboutBox(this, fCore->Folders().Logs()); });
     connect(LoadSegmentProgram2, &QAction::triggered, this, [this] { fCore->LoadSegmentProgram2Click(); });
     connect(SaveSegmentProgramAs1, &QAction::triggered, this,
             [this] { fCore->SaveSegmentProgramAs1Click(); });

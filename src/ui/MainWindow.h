@@ -91,6 +91,8 @@ public:
     QAction* Autoscrolltolastline1;
     QAction* Searchdevices1;
     QAction* Resetsoftware1;
+    QAction* Exit1;
+    QAction* About1;
     QAction* LoadSegmentProgram2;
     QAction* SaveSegmentProgramAs1;
 

@@ -203,6 +203,9 @@ void TGUIF::BuildMenus() {
         AddItem(file, QStringLiteral("Load software state"), QStringLiteral("Loadsoftwarestate1"));
     Savesoftwarestate1->setEnabled(false);
     Loadsoftwarestate1->setEnabled(false);
+    file->addSeparator();
+    Exit1 = AddItem(file, QStringLiteral("Exit"), QStringLiteral("Exit1"));
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* preferences = menuBar()->addMenu(QStringLiteral("Preferences"));
     QMenu* timeUnit = preferences->addMenu(QStringLiteral("Time Unit"));
@@ -231,6 +234,10 @@ void TGUIF::BuildMenus() {
     QMenu* devices = menuBar()->addMenu(QStringLiteral("Devices"));
     Searchdevices1 = AddItem(devices, QStringLiteral("Search Devices"), QStringLiteral("Searchdevices1"));
     Resetsoftware1 = AddItem(devices, QStringLiteral("Reset Devices"), QStringLiteral("Resetsoftware1"));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    About1 = AddItem(help, QStringLiteral("About"), QStringLiteral("About1"));
+    About1->setMenuRole(QAction::AboutRole);
 }
 
 void TGUIF::PlaceShutdownPanel() {

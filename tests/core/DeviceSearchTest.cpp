@@ -136,3 +136,29 @@ TEST_F(DeviceSearch, RunsOncePerRunAndStopsTheSimulatedDevicesFirst) {
     EXPECT_EQ(Core.DevicesLocal().Count(), rows);
     EXPECT_TRUE(View.Log.isEmpty());
 }
+
+TEST_F(DeviceSearch, PortsWithoutPermissionAreNamedOnceWithTheRemedy) {
+    // Every port counts as forbidden, so that none (not even the machine's own) is opened.
+    qputenv("PELORIX_EXTRA_PORTS", "/dev/ttyFORBIDDEN1:/dev/ttyFORBIDDEN2");
+    QStringList asked;
+    Core.SetPortAccessCheck([&asked](const QString& port) {
+        asked.append(port);
+        return true;
+    });
+    Core.Searchdevices1Click();
+
+    EXPECT_TRUE(asked.contains(QStringLiteral("/dev/ttyFORBIDDEN1")));
+    const QStringList scan = ScanOf(QStringLiteral("/dev/ttyFORBIDDEN2"));
+    ASSERT_FALSE(scan.isEmpty());
+    EXPECT_EQ(scan.first(), QStringLiteral("No permission to open /dev/ttyFORBIDDEN2"));
+    EXPECT_TRUE(View.Log.filter(QStringLiteral("...for MFC")).isEmpty());
+    ASSERT_EQ(Messages.Messages().size(), 1);
+    const QString message = Messages.Messages().first();
+    EXPECT_EQ(message, PortPermissionMessage(asked));
+    for (const QString part :
+         {"/dev/ttyFORBIDDEN1, /dev/ttyFORBIDDEN2", "\"dialout\"", "sudo adduser $USER dialout"})
+        EXPECT_TRUE(message.contains(part)) << qPrintable(part);
+    EXPECT_FALSE(message.contains(QStringLiteral("port in use")));
+    EXPECT_TRUE(Core.SearchDone());
+    EXPECT_EQ(Core.DevicesLocal().Count(), 0);
+}

@@ -19,8 +19,10 @@ TEST_F(Startup, WindowCreationListsTheDevicesAndMakesTheFolders) {
     const QString programs = QDir(Dir.path()).filePath(QStringLiteral("Segment Programs"));
     EXPECT_TRUE(QFileInfo(logs).isDir());
     EXPECT_TRUE(QFileInfo(programs).isDir());
-    EXPECT_EQ(View.Log,
-              QStringList{QStringLiteral("Data logs are written to: ") + QDir::toNativeSeparators(logs)});
+    EXPECT_EQ(
+        View.Log,
+        (QStringList{QStringLiteral("Data logs are written to: ") + QDir::toNativeSeparators(logs),
+                     QStringLiteral("Segment programs are kept in: ") + QDir::toNativeSeparators(programs)}));
 
     // A second start leaves existing folders and their files alone.
     QFile kept(QDir(programs).filePath(QStringLiteral("kept.txt")));
@@ -38,6 +40,18 @@ TEST(AppFolders, LieBesideTheProgramWhenThatIsWritable) {
         GTEST_SKIP() << "the test program's folder is not writable here";
     EXPECT_EQ(TAppFolders().Base(), programFolder);
     EXPECT_EQ(TAppFolders().Logs(), QDir(programFolder).filePath(QStringLiteral("Logs")));
+    EXPECT_FALSE(TAppFolders().InUserDataFolder());
+}
+
+TEST(AppFolders, AnInstalledProgramKeepsItsFoldersInTheUsersDataFolder) {
+    QTemporaryDir program;
+    const QString user = QStringLiteral("/home/someone/.local/share/Pelorix");
+    EXPECT_EQ(TAppFolders::ChooseBaseFolder(program.path(), user), program.path());
+    // Root may write into /usr/bin, but an installed program's folder is no place for data.
+    for (const char* installed : {"/usr/bin", "/usr/local/bin", "/opt/pelorix/bin", "/bin"})
+        EXPECT_EQ(TAppFolders::ChooseBaseFolder(QString::fromLatin1(installed), user), user) << installed;
+    EXPECT_EQ(TAppFolders::ChooseBaseFolder(QDir(program.path()).filePath("missing"), user), user);
+    EXPECT_FALSE(TAppFolders::IsSystemFolder(QStringLiteral("/usrlocal/bin")));
 }
 
 TEST_F(Startup, TheFocusedDeviceIsLookedUpByItsPort) {

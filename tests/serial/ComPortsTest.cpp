@@ -1,5 +1,7 @@
 #include "serial/ComPorts.h"
 
+#include "serial/PortNames.h"
+
 #include <QSerialPortInfo>
 #include <gtest/gtest.h>
 
@@ -13,8 +15,11 @@ TEST(ComPorts, ExtraPortsJoinTheSystemPortsSortedWithoutCase) {
     const QStringList extra = {"COM1", "com10", "COM2", "/tmp/emu/mfc1"};
     for (const QString& name : extra)
         EXPECT_EQ(ports.count(name), 1) << name.toStdString();
+    QStringList system;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        EXPECT_TRUE(ports.contains(info.portName())) << info.portName().toStdString();
+        system.append(info.portName());
+    for (const QString& name : WithStableNames(system, DefaultByIdFolder()))
+        EXPECT_TRUE(ports.contains(name)) << name.toStdString();
     EXPECT_EQ(ports.size(), QSerialPortInfo::availablePorts().size() + extra.size());
     for (int i = 1; i < ports.size(); ++i)
         EXPECT_LE(ports.at(i - 1).compare(ports.at(i), Qt::CaseInsensitive), 0)

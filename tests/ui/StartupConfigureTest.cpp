@@ -1,7 +1,9 @@
 // Start-up, the device list and the "Configure" tab, driven as an operator would.
 
 #include "UiTestSupport.h"
+#include "base/Version.h"
 #include "gas/GasTable.h"
+#include "ui/AboutBox.h"
 #include "ui/ColorPicker.h"
 #include "ui/FlowUnitGroup.h"
 #include "ui/SegmentTab.h"
@@ -30,7 +32,48 @@ private slots:
     void ReferenceConditionsFillTheFlowUnit();
     void FlowDisplaysUseTheOperatorsUnit();
     void ScreenScaleRoundsHalvesToEven();
+    void ExitClosesLikeTheWindowsCloseButton();
+    void AboutNamesVersionLibrariesAndLicences();
+    void DeviceListShowsShortPortNames();
 };
+
+void StartupConfigureTest::ExitClosesLikeTheWindowsCloseButton() {
+    TWindowFixture f;
+    QCOMPARE(f.Action("Exit1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QVERIFY(f.Window->isVisible());
+    f.Action("Exit1")->trigger();
+    QVERIFY(!f.Window->isVisible());
+    // The shutdown ran: the closing data log is written.
+    QVERIFY(!QDir(f.Folder.filePath(QStringLiteral("Logs"))).entryList({"* log OnClose.txt"}).isEmpty());
+}
+
+void StartupConfigureTest::AboutNamesVersionLibrariesAndLicences() {
+    const QString text = AboutText(QStringLiteral("/home/op/.local/share/Pelorix/Logs"));
+    for (const QString& part :
+         {QStringLiteral("Pelorix ") + PelorixVersion(), QStringLiteral("Qt ") + qVersion(),
+          QStringLiteral("QCustomPlot 2."), QStringLiteral("GNU GPL 3.0 or later"),
+          QStringLiteral("GNU LGPL 3.0"), QStringLiteral("version 3"),
+          QStringLiteral("/home/op/.local/share/Pelorix/Logs")})
+        QVERIFY2(text.contains(part), qPrintable(part));
+}
+
+void StartupConfigureTest::DeviceListShowsShortPortNames() {
+    TDeviceListView list;
+    const QString byId = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K-if00-port0");
+    list.AddRow(byId, {"Unknown", "Alicat", "MFCA", ""});
+    list.AddRow(QStringLiteral("COMX"), {"Unknown", "Simulated", "MFC", "Virtual Demo"});
+    const QTreeWidgetItem* item = list.topLevelItem(0);
+    QCOMPARE(item->text(TDeviceListView::colCOMPort), QStringLiteral("FTDI FT232R USB UART A10K"));
+    QVERIFY(item->toolTip(TDeviceListView::colCOMPort).startsWith(byId));
+    QCOMPARE(list.topLevelItem(1)->text(TDeviceListView::colCOMPort), QStringLiteral("COMX"));
+    // Rows still stand for their full port name.
+    QCOMPARE(list.Cell(0, TDeviceListView::colCOMPort), byId);
+    list.SetCell(byId, TDeviceListView::colState, QStringLiteral("Ready"));
+    QCOMPARE(list.Cell(0, TDeviceListView::colState), QStringLiteral("Ready"));
+    list.FocusRow(0);
+    QCOMPARE(list.FocusedPort(), byId);
+    QCOMPARE(list.SelectedPorts(), QStringList{byId});
+}
 
 void StartupConfigureTest::StartsWithTheTwoSimulatedDevices() {
     TWindowFixture f;
@@ -67,7 +110,7 @@ void StartupConfigureTest::MenusHaveTheirCaptionsAndChecks() {
     QStringList menus;
     for (QAction* menu : f.Window->menuBar()->actions())
         menus.append(menu->text());
-    QCOMPARE(menus, (QStringList{"File", "Preferences", "Data", "Devices"}));
+    QCOMPARE(menus, (QStringList{"File", "Preferences", "Data", "Devices", "Help"}));
 
     QVERIFY(!f.Action("Savesoftwarestate1")->isEnabled());
     QVERIFY(!f.Action("Loadsoftwarestate1")->isEnabled());
@@ -91,6 +134,8 @@ void StartupConfigureTest::MenusHaveTheirCaptionsAndChecks() {
         {"Autoscrolltolastline1", "Auto-scroll to last line", true},
         {"Searchdevices1", "Search Devices", false},
         {"Resetsoftware1", "Reset Devices", false},
+        {"Exit1", "Exit", false},
+        {"About1", "About", false},
     };
     for (const TItem& item : items) {
         QAction* action = f.Action(QString::fromLatin1(item.Name));

@@ -1,0 +1,5 @@
+#include "base/Version.h"
+
+QString PelorixVersion() {
+    return QStringLiteral(PELORIX_VERSION);
+}

@@ -1,0 +1,110 @@
+#include "core/DataCsvLog.h"
+
+#include <QDir>
+#include <charconv>
+#include <cmath>
+
+namespace {
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+}
+
+TDataCsvLog::TDataCsvLog(const QString& Folder) : fFolder(Folder) {}
+
+bool TDataCsvLog::AppendRow(TDateTime Time, const QList<TDataCsvColumn>& Columns, const QList<double>& Values,
+                            QString& Error) {
+    if (Values.size() != Columns.size()) {
+        Error = QStringLiteral("%1 values for %2 columns").arg(Values.size()).arg(Columns.size());
+        return false;
+    }
+    if ((!fFile.isOpen() || Columns != fColumns) && !Open(Time, Columns, Error))
+        return false;
+    QString line = TimeStamp(Time);
+    for (double value : Values)
+        line += QLatin1Char(',') + Number(value);
+    const QByteArray bytes = line.toUtf8() + kLineEnd;
+    if (fFile.write(bytes) != bytes.size() || !fFile.flush()) {
+        Error = fFile.errorString();
+        Close(); // a file with a torn line gets no further rows
+        return false;
+    }
+    return true;
+}
+
+void TDataCsvLog::Close() {
+    if (fFile.isOpen())
+        fFile.close();
+    fColumns.clear();
+}
+
+bool TDataCsvLog::Open(TDateTime Time, const QList<TDataCsvColumn>& Columns, QString& Error) {
+    Close();
+    if (!QDir().mkpath(fFolder)) {
+        Error = QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(fFolder));
+        return false;
+    }
+    // Never continue a file of an earlier run that started in the same second.
+    const QString name = FileName(Time);
+    QString path = QDir(fFolder).filePath(name);
+    for (int n = 2; QFile::exists(path); ++n)
+        path = QDir(fFolder).filePath(name.chopped(4) + QStringLiteral(" (%1).csv").arg(n));
+    fFile.setFileName(path);
+    if (!fFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::NewOnly)) {
+        Error = fFile.errorString();
+        return false;
+    }
+    const QByteArray header = HeaderLine(Columns).toUtf8() + kLineEnd;
+    if (fFile.write(header) != header.size() || !fFile.flush()) {
+        Error = fFile.errorString();
+        fFile.close();
+        return false;
+    }
+    fColumns = Columns;
+    return true;
+}
+
+QString TDataCsvLog::FileName(TDateTime Time) {
+    return QDateTimeFromDateTime(Time).toString(QStringLiteral("yyyy-MM-dd hh_mm_ss")) +
+           QStringLiteral(" data.csv");
+}
+
+QString TDataCsvLog::HeaderLine(const QList<TDataCsvColumn>& Columns) {
+    QString line = QStringLiteral("Time");
+    for (const TDataCsvColumn& column : Columns) {
+        QString title = column.Port;
+        if (!column.DeviceName.trimmed().isEmpty())
+            title += QLatin1Char(' ') + column.DeviceName.trimmed();
+        title += QStringLiteral(" [") + column.Unit + QLatin1Char(']');
+        line += QLatin1Char(',') + Field(title);
+    }
+    return line;
+}
+
+QString TDataCsvLog::Field(const QString& Text) {
+    static const QString kSpecial = QStringLiteral(",\"\r\n");
+    bool quote = false;
+    for (const QChar c : Text)
+        quote = quote || kSpecial.contains(c);
+    if (!quote)
+        return Text;
+    QString quoted = Text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString TDataCsvLog::TimeStamp(TDateTime Time) {
+    const QDateTime local = QDateTimeFromDateTime(Time);
+    const int offset_s = local.offsetFromUtc();
+    const int offset_min = std::abs(offset_s) / 60;
+    return local.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + (offset_s < 0 ? u'-' : u'+') +
+           QStringLiteral("%1:%2")
+               .arg(offset_min / 60, 2, 10, QLatin1Char('0'))
+               .arg(offset_min % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString TDataCsvLog::Number(double Value) {
+    if (!std::isfinite(Value))
+        return {};
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, Value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
