@@ -81,7 +81,10 @@ protected:
     // Shows flows in g/min, so that data cells are the achieved mass flows.
     void ShowGrams(const QString& port) { InitMassFlowUnit(Row(port).FlowUnitUser); }
 
-    QStringList LogFiles() const { return QDir(Core.Folders().Logs()).entryList(QDir::Files, QDir::Name); }
+    // The text data logs (the CSV log lies beside them).
+    QStringList LogFiles() const {
+        return QDir(Core.Folders().Logs()).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    }
     QByteArray LogFile(const QString& name) const {
         QFile file(QDir(Core.Folders().Logs()).filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
