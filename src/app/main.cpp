@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "base/LogCategories.h"
+#include "base/Version.h"
 #include "ui/MainWindow.h"
 #include "ui/WindowServices.h"
 
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelorix"));
+    QApplication::setApplicationVersion(PelorixVersion());
+    // Lets the desktop match the window to its menu entry, and so show the entry's icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("pelorix"));
     const TCommandLine commandLine = ParseCommandLine(QApplication::arguments());
     if (commandLine.Action == TCommandLine::caError) {
         Print(stderr,
