@@ -2,6 +2,7 @@
 
 #include "base/LogCategories.h"
 #include "base/OperatorMessage.h"
+#include "devices/ExchangeThread.h"
 #include "devices/alicat/MFCThread.h"
 #include "devices/psd4/PSD4Thread.h"
 #include "gas/GasTable.h"
@@ -94,8 +95,14 @@ bool TCore::ApplyConfiguration(TDeviceInfo& Device) {
         ShowMessage(QStringLiteral("Saving device configuration failed"));
         return false;
     }
-    if (Device.StartThread())
+    if (Device.StartThread()) {
         Device.Led = fView.AddLedForThread();
+        WatchCommState(Device);
+    } else if (!Device.Configured() && Device.DevType == dtPump) {
+        ShowMessage(QStringLiteral("The pump on ") + Device.COMPort +
+                    QStringLiteral(" does not answer: configuration not applied"));
+        return false;
+    }
     if (Device.Led)
         fView.SetLedOffColor(Device.Led, Device.Color);
     Device.ControlMode = dcmIdle;
@@ -105,6 +112,33 @@ bool TCore::ApplyConfiguration(TDeviceInfo& Device) {
     }
     fView.DeviceDetailsUI(Device);
     return true;
+}
+
+void TCore::WatchCommState(const TDeviceInfo& Device) {
+    fCommStates.insert(Device.COMPort, csAnswering);
+    QObject* thread = Device.ThreadMFC ? static_cast<QObject*>(Device.ThreadMFC) : Device.ThreadPump;
+    const QString port = Device.COMPort;
+    // At the hand-over itself, so that a fault reaches the log without waiting for a tick.
+    connect(static_cast<TExchangeThread*>(thread), &TExchangeThread::Exchanged, this,
+            [this, port] { CheckCommState(port); });
+}
+
+void TCore::CheckCommState(const QString& Port) {
+    const int index = fDevicesLocal.DeviceIndexByPort(Port);
+    if (index < 0 || !fDevicesLocal[index].Configured())
+        return;
+    const TDeviceInfo& row = fDevicesLocal[index];
+    const TCommState state = DeviceCommState(row);
+    const auto known = fCommStates.find(Port);
+    const TCommState before = known == fCommStates.end() ? csAnswering : *known;
+    if (state == before)
+        return;
+    fCommStates.insert(Port, state);
+    QString text = state == csAnswering ? QStringLiteral("answering again") : CommStateText(state);
+    if (state == csDeviceError && row.ThreadPump)
+        text += QStringLiteral(": ") + row.ThreadPump->GUIIn.PumpState;
+    fView.MM(row.NameRole + QStringLiteral(" on ") + row.COMPort + QStringLiteral(": ") + text);
+    fView.DeviceListSetCell(row.COMPort, dlcState, DeviceStateText(row));
 }
 
 bool TCore::GetSelectedDevice(TDeviceInfo& Device) {

@@ -9,6 +9,7 @@
 #include "segments/SegmentProgram.h"
 #include "serial/PortNames.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -134,6 +135,12 @@ private:
     void BlinkLed(QObject* Led);
 
     void FillDeviceList();
+    // Writes one log line and refreshes the "State" cell whenever a worker reports that its
+    // device's line changed (no reply, garbled, busy, port gone, device error, and back).
+    void WatchCommState(const TDeviceInfo& Device);
+    void CheckCommState(const QString& Port);
+    // The device's full scale as its controller reported it, in the device unit (ml/min).
+    void UpdateFullScale(TDeviceInfo& Row, double MaxFlow_gpm);
     // Waits while letting events run (the workers' exchanges and the engine timer among them).
     static void WaitProcessingEvents(int Milliseconds);
     // Frees a worker thread whose reference was already cleared: at once when it has ended or
@@ -166,6 +173,8 @@ private:
     bool fEngineWasActive = false;
     QList<QPointer<QThread>> fPendingThreads;
     TPortAccessCheck fPortAccessDenied = PortAccessDenied;
+    // The line state of each configured device as last written to the log, by port.
+    QHash<QString, TCommState> fCommStates;
 };
 
 // The operator's message for ports this user may not open, with the remedy on Debian.

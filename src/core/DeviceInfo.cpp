@@ -1,5 +1,7 @@
 #include "core/DeviceInfo.h"
 
+#include "devices/alicat/MFCThread.h"
+#include "devices/psd4/PSD4Thread.h"
 #include "gas/GasTable.h"
 
 double TDeviceInfo::Elapsed_min() const {
@@ -31,9 +33,21 @@ void InitMassFlowUnit(TGasFlowDetails& Unit) {
     Unit.Pressure_BarA = 1000.0;
 }
 
+TCommState DeviceCommState(const TDeviceInfo& Device) {
+    if (Device.ThreadMFC)
+        return Device.ThreadMFC->GUIIn.CommState;
+    if (Device.ThreadPump)
+        return Device.ThreadPump->GUIIn.CommState;
+    return csAnswering;
+}
+
 QString DeviceStateText(const TDeviceInfo& Device) {
     if (!Device.Configured())
         return QStringLiteral("Unknown");
+    // A line fault outranks the mode: the device is not doing what the mode says.
+    const QString fault = CommStateCell(DeviceCommState(Device));
+    if (!fault.isEmpty())
+        return fault;
     switch (Device.ControlMode) {
     case dcmSegment:
         return QStringLiteral("Segment");

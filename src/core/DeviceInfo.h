@@ -2,6 +2,7 @@
 
 #include "base/DateTime.h"
 #include "core/DeviceTypes.h"
+#include "devices/CommState.h"
 #include "gas/GasFlowDetails.h"
 
 #include <QList>
@@ -44,8 +45,8 @@ struct TDeviceInfo {
     // for the pump. An identifier the gas table does not hold raises EGasError.
     QString Fluidname() const;
     // Creates and starts the worker thread and its driver; false when the record already has a
-    // thread or its type has none. The pump's connection, initialisation and wait for the pump
-    // run here, on the calling (user-interface) thread.
+    // thread, its type has none, or it is a pump that does not answer. The pump's connection,
+    // initialisation and wait for the pump run here, on the calling (user-interface) thread.
     bool StartThread();
     // A device is configured while it has a worker thread.
     bool Configured() const { return ThreadMFC != nullptr || ThreadPump != nullptr; }
@@ -54,7 +55,11 @@ struct TDeviceInfo {
 // "g/min" with placeholder reference conditions, for mass flows.
 void InitMassFlowUnit(TGasFlowDetails& Unit);
 
-// The device list's "State" cell: "Unknown" without a thread, else "Segment", "Direct", "Ready".
+// How the device's line behaved in its worker's last cycle, as the worker last handed it over;
+// csAnswering without a worker.
+TCommState DeviceCommState(const TDeviceInfo& Device);
+// The device list's "State" cell: "Unknown" without a thread; while the line has a fault its
+// cell ("No reply", "Port gone", ...); else "Segment", "Direct", "Ready".
 QString DeviceStateText(const TDeviceInfo& Device);
 // The device list's "Device" cell once a device was shown: TypeName, and for a real MFC ":" and
 // the short name of its gas ("Undefined" when the gas table has none).

@@ -49,14 +49,14 @@ void TCore::Searchdevices1Click() {
         fView.MM(QStringLiteral("...for MFC"));
         if (SearchMFCOnPort(port, details)) {
             fView.MM(QStringLiteral("Valid MFC found!!!"));
-            double fullScale = FullScaleFromIdentification(details);
-            if (fullScale > 0) {
+            // Many controllers answer the identification without a model: their full scale
+            // is read from the controller itself once it is configured, never assumed.
+            const double fullScale = FullScaleFromIdentification(details);
+            if (fullScale > 0)
                 fView.MM(QStringLiteral("Full scale: ") + FloatToStr(fullScale) + QStringLiteral(" ml/min"));
-            } else {
-                fullScale = DefaultFoundFullScale_mlmin;
-                fView.MM(QStringLiteral("Full scale not reported, assuming ") + FloatToStr(fullScale) +
-                         QStringLiteral(" ml/min"));
-            }
+            else
+                fView.MM(QStringLiteral("Full scale not in the identification; it is read from the "
+                                        "controller once the device is configured"));
             device = FoundMFC(port, found, fullScale);
         } else {
             fView.MM(QStringLiteral("...for Pump"));

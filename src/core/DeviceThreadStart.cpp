@@ -12,8 +12,13 @@ bool StartPumpThread(TDeviceInfo& device) {
     auto* thread = new TPSD4Thread();
     thread->Name = device.NameRole;
     thread->Pump = new TPSD4();
-    // On this thread, before the worker exists; the results are the worker's to discover.
-    thread->Pump->Connect(device.COMPort);
+    // On this thread, before the worker exists. A pump that does not answer gets no worker:
+    // it would be shown ready while nothing can reach it.
+    if (!thread->Pump->Connect(device.COMPort)) {
+        qCDebug(lcDeviceInfo).noquote() << "Pump does not answer on " + device.COMPort;
+        delete thread;
+        return false;
+    }
     QString feedback;
     thread->Pump->Initialize(QStringLiteral("ZN1R"), feedback);
     thread->Pump->WaitUntilFree(15);

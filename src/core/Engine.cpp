@@ -4,6 +4,8 @@
 #include "devices/alicat/MFCThread.h"
 #include "devices/psd4/PSD4Thread.h"
 #include "devices/psd4/PumpSpeed.h"
+#include "gas/GasError.h"
+#include "gas/GasTable.h"
 #include "segments/SegmentEvaluation.h"
 #include "segments/TextUtils.h"
 
@@ -15,6 +17,11 @@ namespace {
 constexpr double FullScaleCounts = 64000.0;
 constexpr int DeviceLedBlink_ms = 10;
 constexpr int GeneralLedMinimum_ms = 30;
+
+// The dispense rate a command achieves in µL/min: its modelled mass flow of water.
+double AchievedFlow_µlpm(const TPumpSpeedDetails& speed) {
+    return speed.FluidDensity > 0 ? speed.AchievedDispense_µgpm / 1000.0 / speed.FluidDensity : 0.0;
+}
 
 // A setpoint that leaves the engine is always a percentage: a program line that did not read
 // (the reader leaves -1 behind) must not become a negative setpoint.
@@ -78,6 +85,7 @@ void TCore::TimerEngineTimer() {
 void TCore::MFCStep(TDeviceInfo& Row, TTick& Tick) {
     TMFCThread* thread = Row.ThreadMFC;
     thread->GUIOut.DeviceStatus.GasID = Row.FluidID;
+    thread->GUIOut.GasGiven = true;
     // A copy: a modal message inside this step lets the worker's exchange overwrite GUIIn.
     const TAlicatData status = thread->GUIIn.DeviceStatus;
     if (!(status.DataTime > Row.LastHandled) || thread->GUIIn.IsTerminated)
@@ -87,16 +95,24 @@ void TCore::MFCStep(TDeviceInfo& Row, TTick& Tick) {
     switch (Row.ControlMode) {
     case dcmDirect:
         thread->GUIOut.DeviceStatus.Setpoint_pct = SaneSetpoint_pct(Row.Setpoint_pct);
+        thread->GUIOut.SetpointGiven = true;
         break;
     case dcmSegment:
         thread->GUIOut.DeviceStatus.Setpoint_pct =
             SaneSetpoint_pct(EvaluateSegmentProgram(Row.SegmentProgram, Row.Elapsed_min()).Setpoint);
+        thread->GUIOut.SetpointGiven = true;
         break;
     case dcmIdle:
         break; // the thread keeps what it was last given: 0 after Stop
     }
 
     FlowSerie(Row, Row.Elapsed_min(), status.FlowRate_mass / FullScaleCounts * 100.0, false);
+    Row.LastHandled = status.DataTime;
+    // Counts become a flow only with the controller's own full scale: until it is known the
+    // device adds no cell, so no line shows an invented flow.
+    if (!(status.MaxFlowgpm > 0))
+        return;
+    UpdateFullScale(Row, status.MaxFlowgpm);
 
     TGasFlowDetails& grams = DefaultFlowUnitGrams();
     grams.GasFlowValue = status.FlowRate_mass / FullScaleCounts * status.MaxFlowgpm;
@@ -108,7 +124,30 @@ void TCore::MFCStep(TDeviceInfo& Row, TTick& Tick) {
     Tick.Cells += DataRowCell(Row.FlowUnitUser.GasFlowValue);
     Tick.AddCsvValue(Row, Row.FlowUnitUser.GasFlowValue);
     ++Tick.Contributions;
-    Row.LastHandled = status.DataTime;
+}
+
+void TCore::UpdateFullScale(TDeviceInfo& Row, double MaxFlow_gpm) {
+    TGasItem gas;
+    if (!TryGetGas_ID(Row.FluidID, gas))
+        return;
+    TGasFlowDetails grams = DefaultFlowUnitGrams();
+    grams.GasFlowValue = MaxFlow_gpm;
+    try {
+        grams.GasMolarMass = gas.MolarMass();
+    } catch (const EGasError&) {
+        return;
+    }
+    TGasFlowDetails device = Row.FlowUnitDevice;
+    QString errors;
+    QString report;
+    if (!ConvertGasFlow(grams, device, errors, report) || !(device.GasFlowValue > 0))
+        return;
+    // Only a real change is news; the reply's own rounding is not.
+    if (std::abs(device.GasFlowValue - Row.FlowUnitDevice.pGasFlowMax) <= 1e-6 * device.GasFlowValue)
+        return;
+    Row.FlowUnitDevice.SetGasFlowMax(device.GasFlowValue);
+    fView.MM(QStringLiteral("Full scale of ") + Row.NameRole + QStringLiteral(" on ") + Row.COMPort +
+             QStringLiteral(": ") + FloatToStr(device.GasFlowValue) + QStringLiteral(" ml/min"));
 }
 
 void TCore::PumpStep(TDeviceInfo& Row, TTick& Tick) {
@@ -124,6 +163,7 @@ void TCore::PumpStep(TDeviceInfo& Row, TTick& Tick) {
         CalcPumpSpeed(speed);
         thread->GUIOut.Command = speed.Command;
         thread->GUIOut.Setpoint = Row.Setpoint_pct / 100.0;
+        thread->GUIOut.Achieved_µlpm = AchievedFlow_µlpm(speed);
         break;
     case dcmSegment: {
         speed.Init();
@@ -147,6 +187,7 @@ void TCore::PumpStep(TDeviceInfo& Row, TTick& Tick) {
         fView.MM(QStringLiteral("              Command: ") + speed.Command);
         thread->GUIOut.Command = speed.Command;
         thread->GUIOut.Setpoint = f;
+        thread->GUIOut.Achieved_µlpm = AchievedFlow_µlpm(speed);
         break;
     }
     case dcmIdle:
@@ -154,9 +195,14 @@ void TCore::PumpStep(TDeviceInfo& Row, TTick& Tick) {
     }
 
     FlowSerie(Row, Row.Elapsed_min(), thread->GUIIn.Setpoint * 100.0, false);
-    // The pump's column holds its current dispense flow, so that rows line up with the header.
-    Tick.Cells += DataRowCell(thread->GUIIn.Setpoint * Row.MaxFlow_µlpm);
-    Tick.AddCsvValue(Row, thread->GUIIn.Setpoint * Row.MaxFlow_µlpm);
+    // A pump that does not answer, refuses or reports an error adds no cell: its last rate
+    // is not known to hold.
+    if (thread->GUIIn.CommState != csAnswering)
+        return;
+    // The pump's column holds the rate its accepted command dispenses (what the syringe can
+    // do, which may be less than wanted), so that rows line up with the header.
+    Tick.Cells += DataRowCell(thread->GUIIn.Achieved_µlpm);
+    Tick.AddCsvValue(Row, thread->GUIIn.Achieved_µlpm);
     ++Tick.Contributions;
 }
 

@@ -30,11 +30,14 @@ void TCore::ButtonSegmentProgramStopClick() {
         device.ControlMode = dcmIdle;
         device.Setpoint_pct = 0;
         // In dcmIdle the engine sends nothing, so these stay in force until the next run.
-        if (device.ThreadMFC)
+        if (device.ThreadMFC) {
             device.ThreadMFC->GUIOut.DeviceStatus.Setpoint_pct = 0;
+            device.ThreadMFC->GUIOut.SetpointGiven = true;
+        }
         if (device.ThreadPump) {
             device.ThreadPump->GUIOut.Command = QStringLiteral("TR");
             device.ThreadPump->GUIOut.Setpoint = 0;
+            device.ThreadPump->GUIOut.Achieved_µlpm = 0;
         }
         if (!fDevicesLocal.UpdateDevice(device))
             fView.MM(QStringLiteral("Stopping device failed for: ") + device.NameRole);

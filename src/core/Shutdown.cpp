@@ -1,10 +1,12 @@
 #include "base/LogCategories.h"
+#include "base/OperatorMessage.h"
 #include "core/Core.h"
 #include "devices/alicat/MFCThread.h"
 #include "devices/psd4/PSD4Thread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 namespace {
@@ -15,6 +17,11 @@ bool TCore::TerminateThreads(double Timeout_s) {
     if (fTerminating)
         return true;
     QScopedValueRollback terminating(fTerminating, true);
+    // A modal box would hold the wait below until someone clicks it, and the bound with it:
+    // until the threads are freed, operator messages go to the log pane instead.
+    TOperatorMessageHandler previous = SetOperatorMessageHandler(
+        [this](const QString& text) { fView.MM(QStringLiteral("Message: ") + text); });
+    const auto restore = qScopeGuard([&previous] { SetOperatorMessageHandler(previous); });
 
     fView.SetCaption(
         QStringLiteral("Waiting for communication threads to stop device actions and terminate. User "

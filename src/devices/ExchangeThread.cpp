@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -10,10 +11,13 @@ constexpr std::chrono::milliseconds GiveUpPoll{20};
 } // namespace
 
 void TExchangeThread::DataExchange() {
-    std::lock_guard lock(fMutex);
-    CopyRecords();
-    fExchangeDone = true;
-    fExchanged.notify_all();
+    {
+        std::lock_guard lock(fMutex);
+        CopyRecords();
+        fExchangeDone = true;
+        fExchanged.notify_all();
+    }
+    emit Exchanged();
 }
 
 bool TExchangeThread::Synchronize() {
@@ -32,6 +36,15 @@ bool TExchangeThread::Synchronize() {
         if (isInterruptionRequested())
             return false;
         fExchanged.wait_for(lock, GiveUpPoll);
+    }
+    return !isInterruptionRequested();
+}
+
+bool TExchangeThread::PauseMs(int ms) {
+    for (int left = ms; left > 0; left -= int(GiveUpPoll.count())) {
+        if (isInterruptionRequested())
+            return false;
+        msleep(unsigned(std::min<qint64>(left, GiveUpPoll.count())));
     }
     return !isInterruptionRequested();
 }

@@ -20,6 +20,11 @@ public:
     // side's inward record to the worker's. Runs on the user-interface thread.
     Q_INVOKABLE void DataExchange();
 
+signals:
+    // Emitted on the user-interface thread after each DataExchange: the worker's fresh state
+    // is in its GUIIn record.
+    void Exchanged();
+
 protected:
     // The two whole-record copies of DataExchange.
     virtual void CopyRecords() = 0;
@@ -29,6 +34,8 @@ protected:
     // Runs the body; derived classes put their loop in Execute.
     void run() override;
     virtual void Execute() = 0;
+    // Sleeps ms in short slices, so that giving up is not held up; false when told to give up.
+    bool PauseMs(int ms);
     // Asks the body to give up and waits until it has ended; derived destructors call it
     // before they free their driver.
     void WaitForBody();

@@ -53,6 +53,15 @@ TFlowUnitDisplays GasFlowUnitDisplays(const TDeviceInfo& Device, double SegmentF
     }
 
     const double maxFlow = Device.FlowUnitDevice.GasFlowMax();
+    if (!(maxFlow > 0)) {
+        // Until the controller has reported its full scale there is no flow to show: say so
+        // rather than show a figure that is not the instrument's.
+        const QString unknown = QStringLiteral("Full scale not known yet");
+        displays.MaxValid = displays.SegmentValid = displays.DirectValid = true;
+        displays.UnitName = QStringLiteral("(not known yet)");
+        displays.SegmentResult = displays.DirectResult = unknown;
+        return displays;
+    }
     if (!ConvertShare(Device, maxFlow, 100.0, displays.MaxFlow))
         return displays;
     displays.MaxValid = true;

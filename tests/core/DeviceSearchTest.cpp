@@ -37,8 +37,8 @@ protected:
 TEST_F(DeviceSearch, FindsControllersAndPumpsInPortOrder) {
     // COM3 drops every second reply: after the warm-up below, it misses the search's first
     // question and answers the second.
-    ASSERT_TRUE(StartEmulator(
-        {"--mfc", "COM3,fullscale=500,dropevery=2", "--mfc", "COM10,fullscale=5000", "--pump", "PUMP"}))
+    ASSERT_TRUE(StartEmulator({"--mfc", "COM3,fullscale=500,dropevery=2", "--mfc",
+                               "COM10,fullscale=5000,idmodel=on", "--pump", "PUMP"}))
         << qPrintable(Emulator.ErrorString());
     QString status;
     QString reply;
@@ -64,7 +64,11 @@ TEST_F(DeviceSearch, FindsControllersAndPumpsInPortOrder) {
     EXPECT_EQ(first.FluidID, -1);
     EXPECT_FALSE(first.Configured());
     EXPECT_EQ(Device(com3).DevType, dtMFCB);
-    EXPECT_DOUBLE_EQ(Device(com3).FlowUnitDevice.pGasFlowMax, 500);
+    // COM3 names no model: its full scale is not known until the controller reports it.
+    EXPECT_DOUBLE_EQ(Device(com3).FlowUnitDevice.pGasFlowMax, 0);
+    EXPECT_TRUE(ScanOf(com3).contains(QStringLiteral("Full scale not in the identification; it is read from "
+                                                     "the controller once the device is configured")));
+    EXPECT_TRUE(ScanOf(com10).contains(QStringLiteral("Full scale: 5000 ml/min")));
     EXPECT_NE(Device(com3).Color, first.Color);
     const TDeviceInfo foundPump = Device(pump);
     EXPECT_EQ(foundPump.DevType, dtPump);

@@ -1,5 +1,6 @@
 #include "CoreFixture.h"
 #include "common/WaitUntil.h"
+#include "core/DataTableFormat.h"
 #include "devices/psd4/PumpSpeed.h"
 
 #include <gtest/gtest.h>
@@ -179,30 +180,64 @@ TEST_F(Engine, PumpFollowsTheProgramInHalfMinuteSlots) {
     EXPECT_EQ(View.Log.last(), QStringLiteral("              Command: ") + pump->GUIOut.Command);
 }
 
-TEST_F(Engine, PumpCellIsItsDispenseFlowAndLinesFollowTheController) {
+TEST_F(Engine, PumpCellIsItsAchievedFlowAndLinesFollowTheController) {
     AddPump(QStringLiteral("PUMP"));
     TMFCThread* x = AttachIdleMFCThread(QStringLiteral("COMX"));
     TPSD4Thread* pump = AttachIdlePumpThread(QStringLiteral("PUMP"));
     ShowGrams(QStringLiteral("COMX"));
     Row(QStringLiteral("PUMP")).ControlMode = dcmDirect;
-    Row(QStringLiteral("PUMP")).Setpoint_pct = 40;
-    pump->GUIIn.Setpoint = 0.4; // what the thread last applied
+    Row(QStringLiteral("PUMP")).Setpoint_pct = 50; // 156.25 µl/min wanted of a 12.5 µl syringe
 
     Core.TimerEngineTimer(); // the controller has no frame yet
     EXPECT_EQ(Core.MemoData().LineCount(), 0);
-    EXPECT_DOUBLE_EQ(pump->GUIOut.Setpoint, 0.4);
+    EXPECT_DOUBLE_EQ(pump->GUIOut.Setpoint, 0.5);
     EXPECT_FALSE(pump->GUIOut.Command.isEmpty());
+    // The syringe cannot dispense that much: the command's own rate travels with it.
+    const double achieved = pump->GUIOut.Achieved_µlpm;
+    EXPECT_GT(achieved, 90);
+    EXPECT_LT(achieved, 110);
 
+    pump->GUIIn.Setpoint = 0.5; // what the thread last applied
+    pump->GUIIn.Achieved_µlpm = achieved;
     Frame(x, 64000, 0.25);
     Core.TimerEngineTimer();
     ASSERT_EQ(Core.MemoData().LineCount(), 5);
     EXPECT_EQ(Core.MemoData().Line(3),
               QStringLiteral("-               Time |           g/min |          µl/min | "));
     EXPECT_EQ(Core.MemoData().Line(4),
-              QStringLiteral(" 2024-07-31 14:05:00 |            0.25 |           125.0 | "));
+              QStringLiteral(" 2024-07-31 14:05:00 |            0.25 | ") + DataRowCell(achieved));
     ASSERT_FALSE(View.FlowPoints.isEmpty());
     EXPECT_EQ(View.FlowPoints.last().Port, QStringLiteral("PUMP"));
-    EXPECT_DOUBLE_EQ(View.FlowPoints.last().Y, 40);
+    EXPECT_DOUBLE_EQ(View.FlowPoints.last().Y, 50);
+
+    // A pump that stopped answering adds no cell, so no line shows its last rate.
+    pump->GUIIn.CommState = csNoReply;
+    Clock.AdvanceSeconds(4);
+    Frame(x, 64000, 0.25);
+    Core.TimerEngineTimer();
+    EXPECT_EQ(Core.MemoData().LineCount(), 5);
+}
+
+// Counts become a flow only with the controller's own full scale.
+TEST_F(Engine, NoDataCellWithoutTheControllersFullScale) {
+    TMFCThread* x = AttachIdleMFCThread(QStringLiteral("COMX"));
+    ShowGrams(QStringLiteral("COMX"));
+    Row(QStringLiteral("COMX")).FluidID = 8;
+    Row(QStringLiteral("COMX")).FlowUnitDevice.SetGasFlowMax(0); // as found: not known yet
+    Frame(x, 32000, 0.0);
+    Core.TimerEngineTimer();
+    EXPECT_EQ(Core.MemoData().LineCount(), 0);
+
+    // 50 standard ml/min of N2 at 25 °C and 1.01325 bar.
+    const double fullScale_gmin = 0.050 * 1.01325 / (0.08314462618153272 * 298.15) * 28.014;
+    Clock.AdvanceSeconds(4);
+    Frame(x, 32000, fullScale_gmin);
+    Core.TimerEngineTimer();
+    ASSERT_EQ(Core.MemoData().LineCount(), 5);
+    EXPECT_EQ(Core.MemoData().Line(4),
+              QStringLiteral(" 2024-07-31 14:05:04 | ") + DataRowCell(fullScale_gmin / 2));
+    EXPECT_NEAR(Row(QStringLiteral("COMX")).FlowUnitDevice.pGasFlowMax, 50, 1e-6);
+    EXPECT_EQ(View.LogStartingWith(QStringLiteral("Full scale of Virtual Demo on COMX: ")).size(), 1);
 }
 
 TEST_F(Engine, TheTickSavesTheLogAndRefreshesTheSegmentTable) {

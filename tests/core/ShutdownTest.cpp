@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 class Shutdown : public TCoreFixture {
@@ -14,6 +15,13 @@ protected:
         TDeviceInfo device = Device(port);
         device.FluidID = 8;
         ASSERT_TRUE(Core.ApplyConfiguration(device));
+    }
+    // Starts the emulator with one pump and adds it to the table; the pump's port.
+    QString StartPump(const QString& instrument) {
+        EXPECT_TRUE(Emulator.Start({"--pump", instrument})) << qPrintable(Emulator.ErrorString());
+        const QString port = Emulator.Port(QStringLiteral("pump"));
+        AddPump(port);
+        return port;
     }
     QStringList WaitingLines() const {
         return View.LogStartingWith(QStringLiteral("Waiting for threads to stop. Active threads: "));
@@ -33,6 +41,7 @@ protected:
         EXPECT_EQ(View.PanelHides, int(View.PanelTexts.size()));
         EXPECT_EQ(View.GraphClears.last(), true);
     }
+    TEmulatorProcess Emulator;
 };
 
 TEST_F(Shutdown, WithNoDeviceNothingIsAwaited) {
@@ -84,14 +93,11 @@ TEST_F(Shutdown, ASimulatedControllerStopsAndAResetDeviceCanBeConfiguredAgain) {
 }
 
 TEST_F(Shutdown, APumpIsStoppedBeforeItsThreadIsFreed) {
-    TEmulatorProcess emulator;
-    ASSERT_TRUE(emulator.Start({"--pump", "pump"})) << qPrintable(emulator.ErrorString());
-    const QString port = emulator.Port(QStringLiteral("pump"));
-    AddPump(port);
+    const QString port = StartPump(QStringLiteral("pump"));
     TDeviceInfo pump = Device(port);
     ASSERT_TRUE(Core.ApplyConfiguration(pump));
     // Connected, initialised and awaited on this thread, before the worker runs.
-    const QStringList startup = emulator.Received(QStringLiteral("pump"));
+    const QStringList startup = Emulator.Received(QStringLiteral("pump"));
     ASSERT_GE(startup.size(), 3);
     EXPECT_EQ(startup.mid(0, 3), (QStringList{"/1?22\r", "/1ZN1R\r", "/1Q\r"}));
     QPointer<QThread> thread = Row(port).ThreadPump;
@@ -100,7 +106,7 @@ TEST_F(Shutdown, APumpIsStoppedBeforeItsThreadIsFreed) {
 
     Core.FormClose();
     EXPECT_FALSE(thread);
-    EXPECT_TRUE(emulator.Received(QStringLiteral("pump")).contains("/1T\r"));
+    EXPECT_TRUE(Emulator.Received(QStringLiteral("pump")).contains("/1T\r"));
     EXPECT_EQ(View.LogStartingWith(QStringLiteral("Device did not confirm its stop: ")).size(), 0);
     ExpectUnconfigured();
 }
@@ -157,4 +163,33 @@ TEST(CoreLifetime, ThreadsStillRunningAtTheEndAreStopped) {
             [&] { return core.DevicesLocal()[1].ThreadMFC->GUIIn.DeviceStatus.DataTime > 0; }, 5000));
     }
     EXPECT_TRUE(thread.isNull());
+}
+
+// A modal box would hold the wait (and its bound) until someone clicks: while the threads are
+// awaited, messages go to the log pane, and afterwards to boxes again.
+TEST_F(Shutdown, MessagesWhileWaitingForTheThreadsGoToTheLogPane) {
+    Configure(QStringLiteral("COMX"));
+    QTimer::singleShot(0, [] { ShowMessage(QStringLiteral("Set pump states failed. Used string: x")); });
+    Core.FormClose();
+    EXPECT_TRUE(Messages.Messages().isEmpty()) << qPrintable(Messages.Messages().join('\n'));
+    EXPECT_TRUE(View.Log.contains(QStringLiteral("Message: Set pump states failed. Used string: x")));
+    ExpectUnconfigured();
+
+    ShowMessage(QStringLiteral("after"));
+    EXPECT_EQ(Messages.Messages(), QStringList{QStringLiteral("after")});
+}
+
+// A pump that does not answer gets no worker, so it is never shown ready, and the operator is
+// told which port.
+TEST_F(Shutdown, APumpThatDoesNotAnswerIsNotConfigured) {
+    const QString port = StartPump(QStringLiteral("pump,silent"));
+    TDeviceInfo pump = Device(port);
+    EXPECT_FALSE(Core.ApplyConfiguration(pump));
+    EXPECT_FALSE(Row(port).Configured());
+    EXPECT_EQ(View.LiveLedCount(), 0);
+    EXPECT_EQ(Messages.Messages(),
+              QStringList{QStringLiteral("The pump on ") + port +
+                          QStringLiteral(" does not answer: configuration not applied")});
+    // Only the identification was asked: no initialisation, no wait for a pump that is not there.
+    EXPECT_EQ(Emulator.Received(QStringLiteral("pump")), QStringList{QStringLiteral("/1?22\r")});
 }

@@ -88,36 +88,58 @@ TEST_F(AlicatMFC, GasChangeOnASilentControllerTriesThreeTimes) {
     EXPECT_FALSE(mfc.ChangeGas(data));
     EXPECT_EQ(ReceivedBytes(emu), QStringLiteral("AG 1\rAG 1\rAG 1\rAFPF 37 67\r"));
     EXPECT_EQ(mfc.GasID, 8);
-    EXPECT_EQ(mfc.MaxFlow_gpm, maxFlow);
+    // The old gas's full scale is not the new one's: unknown rather than wrong.
+    EXPECT_GT(maxFlow, 0.0);
+    EXPECT_EQ(mfc.MaxFlow_gpm, 0.0);
+    EXPECT_EQ(mfc.LastCommState, csNoReply);
 }
 
-// Only a full-scale reply of exactly four fields with a number in field 1 sets the full scale.
-TEST(AlicatMFCFullScale, OnlyAFourFieldReplyWithANumberCounts) {
+// Only the answer to the full-scale question counts: four fields from this unit, a number, and
+// a flow unit the driver knows. Anything else (a late status frame among them) leaves the full
+// scale unknown, and it is asked for again.
+TEST(AlicatMFCFullScale, OnlyTheAnswerToTheQuestionCounts) {
     TPtyDevice device;
     ASSERT_TRUE(device.IsOpen());
     QByteArray fullScaleReply;
+    int fullScaleQuestions = 0;
+    const QByteArray statusFrame = "A +014.70 +025.00 +000.00 +000.00 +000.00 +0000.0 Air\r";
     device.SetResponder([&](const QByteArray& request) {
-        return request.startsWith("AFPF") ? fullScaleReply
-                                          : QByteArray("A +014.70 +025.00 +000.00 +000.00 "
-                                                       "+000.00 +0000.0 Air\r");
+        if (!request.startsWith("AFPF"))
+            return statusFrame;
+        ++fullScaleQuestions;
+        return fullScaleReply;
     });
     TAlicatMFC mfc;
     mfc.COM()->SetPort(device.Path());
+    constexpr int N2 = 8;
+    // 50 standard ml/min of N2 (25 °C, 1.01325 bar) in g/min.
+    const double sccm50_gmin = 0.050 * 1.01325 / (0.08314462618153272 * 298.15) * 28.014;
     struct TCase {
         QByteArray reply;
         double expected;
     };
     const TCase cases[] = {
-        {"A +0.0625 67 g/m\r", 0.0625}, {"A +0.125 67\r", 0.0625},           {"A +0.125 67 g/m x\r", 0.0625},
-        {"A  +0.125 67 g/m\r", 0.0625}, {"A +0.1\x80\x01 67 g/m\r", 0.0625}, {"A +1.5 67 g/m\r", 1.5},
+        {"A +0.0625 67 g/m\r", 0.0625}, {"A +1.5 67 g/m\r", 1.5},
+        {"A +62.5 67 mg/m\r", 0.0625},  {"A +50 67 SCCM\r", sccm50_gmin},
+        {"A +0.125 67\r", 0},           {"A +0.125 67 g/m x\r", 0},
+        {"A  +0.125 67 g/m\r", 0},      {"A +0.1\x80\x01 67 g/m\r", 0},
+        {"B +1.5 67 g/m\r", 0},                           // another unit
+        {"A +1.5 67 furlong/m\r", 0},                     // a unit the driver does not know
+        {"A +0 67 g/m\r", 0},           {statusFrame, 0}, // a late reply to a poll
     };
     TAlicatData data;
-    int gas = 0;
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.reply.toStdString());
         fullScaleReply = c.reply;
-        data.GasID = ++gas;
-        EXPECT_TRUE(mfc.ChangeGas(data));
-        EXPECT_DOUBLE_EQ(mfc.MaxFlow_gpm, c.expected) << c.reply.toStdString();
+        data.GasID = N2 + 1;
+        mfc.ChangeGas(data);
+        data.GasID = N2; // a gas change reads the full scale afresh
+        mfc.ChangeGas(data);
+        EXPECT_NEAR(mfc.MaxFlow_gpm, c.expected, 1e-12);
+        fullScaleQuestions = 0;
+        mfc.ChangeGas(data);
+        // Understood: not asked again while the gas stays; not understood: asked at every call.
+        EXPECT_EQ(fullScaleQuestions, c.expected > 0 ? 0 : 1);
     }
 }
 

@@ -56,6 +56,13 @@ TEST(AlicatStatusFrame, IncompleteOrGarbledFramesChangeNothing) {
         QStringLiteral("A +01.0\x7f\x01 +025.00 +000.00 +00000 +32000 0000.0 N2"),
         QStringLiteral("A +01.013 +025.00 +000.00 +00000 +32000 1e3 N2"),
         QStringLiteral("A 1,013 +025.00 +000.00 +00000 +32000 0000.0 N2"),
+        // Line noise that keeps the numbers readable: in the unit ID or in the gas name.
+        QStringLiteral("B +01.013 +025.00 +000.00 +00000 +32000 0000.0 N2"),
+        QStringLiteral("\u00c1 +01.013 +025.00 +000.00 +00000 +32000 0000.0 N2"),
+        QStringLiteral("A +01.013 +025.00 +000.00 +00000 +32000 0000.0 N\u00b2"),
+        QStringLiteral("A +01.013 +025.00 +000.00 +00000 +32000 0000.0 +32000"),
+        QStringLiteral("A +01.013 +025.00 +000.00 +00000 +32000 0000.0 N2?x"),
+        QStringLiteral("A +01.013 +025.00 +000.00 +00000 +32000 0000.0 Nitrogen-gas-mix"),
     };
     for (const QString& frame : frames) {
         TAlicatData data;
@@ -71,6 +78,11 @@ TEST(AlicatStatusFrame, IncompleteOrGarbledFramesChangeNothing) {
         EXPECT_TRUE(data.ErrorFlags.Contains(TAlicatError::HLD));
         EXPECT_EQ(data.DataTime, 0.0);
     }
+}
+
+TEST(AlicatStatusFrame, GasNamesOfTheGasTableArePlausible) {
+    for (const char* name : {"N2", "Air", "1Buten", "C-25", "He-25", "i-C4H10", "H-2", "Star29"})
+        EXPECT_TRUE(IsPlausibleGasName(QString::fromLatin1(name))) << name;
 }
 
 TEST(AlicatStatusFrame, NumbersAreDecimalsWithAPointAndOptionalSign) {

@@ -7,6 +7,7 @@
 #include "gas/GasTable.h"
 #include "serial/SerialPort.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringList>
 #include <atomic>
@@ -46,7 +47,8 @@ protected:
     }
 
     // Creates the thread the way start-up does, wanting N2 at setpoint_pct, and starts it.
-    void StartThread(double setpoint_pct, bool simulated = false) {
+    // wanted false: as before the first engine tick, the user-interface side has written nothing.
+    void StartThread(double setpoint_pct, bool simulated = false, bool wanted = true) {
         const QString port = fEmulator.Port("mfc1");
         fThread = std::make_unique<TMFCThread>();
         fThread->Simulated = simulated;
@@ -61,6 +63,7 @@ protected:
         fThread->Name = port;
         fThread->GUIOut.DeviceStatus.GasID = N2;
         fThread->GUIOut.DeviceStatus.Setpoint_pct = setpoint_pct;
+        fThread->GUIOut.GasGiven = fThread->GUIOut.SetpointGiven = wanted;
         fThread->start();
     }
 
@@ -137,6 +140,67 @@ TEST_F(MFCThreadTest, ChangedSetpointReachesTheControllerAsCountsOnce) {
         EXPECT_EQ(commands.count(c.Frame), 1) << c.Setpoint_pct << ": " << commands.join("|").toStdString();
         EXPECT_EQ(commands.count(), commands.count("A\r") + 1) << "only polls besides the setpoint";
     }
+}
+
+// A worker quicker than the first engine tick must not select gas 0 or send a setpoint.
+TEST_F(MFCThreadTest, NothingIsSelectedOrSetBeforeTheUserInterfaceSaysWhatItWants) {
+    StartEmulator();
+    StartThread(0, false, false);
+    ASSERT_TRUE(WaitForFreshStatus(FirstStatusTimeoutMs));
+    ASSERT_TRUE(WaitForFreshStatus());
+    QStringList commands = Commands(fEmulator.Received("mfc1")).mid(InitializationCommands.size());
+    EXPECT_EQ(commands.count("A\r"), commands.size()) << commands.join("|").toStdString();
+
+    fThread->GUIOut.GasGiven = true;
+    ASSERT_TRUE(WaitForFreshStatus());
+    ASSERT_TRUE(WaitForFreshStatus());
+    commands = Commands(fEmulator.Received("mfc1"));
+    EXPECT_EQ(commands.count("AG 8\r"), 1);
+    EXPECT_EQ(commands.filter(QRegularExpression("^AG")).size(), 1);
+}
+
+// A wanted 0 goes out in every cycle until a poll shows it, also while polls fail.
+TEST_F(MFCThreadTest, WantedZeroKeepsGoingOutToASilentController) {
+    StartEmulator();
+    StartThread(50);
+    ASSERT_TRUE(WaitForFreshStatus(FirstStatusTimeoutMs));
+    ASSERT_TRUE(WaitForSetpointCount(32000));
+
+    ASSERT_TRUE(fEmulator.Control("mfc1 silent"));
+    ASSERT_TRUE(WaitUntil([&] { return fThread->GUIIn.CommState == csNoReply; }, CyclesTimeoutMs));
+    fEmulator.ClearTranscript();
+    fThread->GUIOut.DeviceStatus.Setpoint_pct = 0;
+    ASSERT_TRUE(WaitUntil([&] { return CountReceived("A0\r") >= 2; }, CyclesTimeoutMs));
+
+    ASSERT_TRUE(fEmulator.Control("mfc1 clear"));
+    ASSERT_TRUE(WaitForSetpointCount(0));
+    EXPECT_EQ(fThread->GUIIn.CommState, csAnswering);
+    // Once a poll has shown 0, no more "A0".
+    ASSERT_TRUE(WaitForFreshStatus());
+    fEmulator.ClearTranscript();
+    ASSERT_TRUE(WaitForFreshStatus());
+    ASSERT_TRUE(WaitForFreshStatus());
+    EXPECT_EQ(CountReceived("A0\r"), 0);
+}
+
+// A stop is confirmed by the controller holding 0, not by any answer: a lost "A0" is sent again.
+TEST_F(MFCThreadTest, StopIsConfirmedOnlyByAPollShowingZero) {
+    StartEmulator();
+    StartThread(50);
+    ASSERT_TRUE(WaitForFreshStatus(FirstStatusTimeoutMs));
+    ASSERT_TRUE(WaitForSetpointCount(32000));
+
+    ASSERT_TRUE(fEmulator.Control("mfc1 ignoresetpoints"));
+    fEmulator.ClearTranscript();
+    fThread->GUIOut.ToTerminate = true;
+    ASSERT_TRUE(WaitUntil([&] { return CountReceived("A0\r") >= 3; }, CyclesTimeoutMs));
+    EXPECT_FALSE(fThread->GUIIn.IsTerminated);
+    EXPECT_EQ(Status().SetpointFromDevice, 32000);
+
+    ASSERT_TRUE(fEmulator.Control("mfc1 clear"));
+    ASSERT_TRUE(WaitUntil([&] { return fThread->GUIIn.IsTerminated; }, CyclesTimeoutMs));
+    EXPECT_EQ(Status().SetpointFromDevice, 0);
+    EXPECT_TRUE(WaitForEnd());
 }
 
 TEST_F(MFCThreadTest, ControllerReportingAStatusCodeIsNotSentASetpoint) {

@@ -79,8 +79,9 @@ TEST(PSD4Status, ShortReplyIsShownAndChangesNothing) {
     pump.SetStatus(Reply(QString()));
     EXPECT_EQ(pump.State(), ps_Syringe_overload__Occurs_when_the_syringe_encounters_excessive_back_pressure);
     EXPECT_TRUE(pump.Busy());
-    EXPECT_EQ(messages.Messages(), QStringList({QStringLiteral("Set pump states failed. Used string: /0"),
-                                                QStringLiteral("Set pump states failed. Used string: ")}));
+    // An empty reply is a time-out, reported as the line's state rather than in a box.
+    EXPECT_EQ(messages.Messages(),
+              QStringList({QStringLiteral("Set pump states failed. Used string: /0 (pump on )")}));
 
     // From a worker thread the message reaches the operator through the user-interface thread.
     messages.Clear();
@@ -88,7 +89,8 @@ TEST(PSD4Status, ShortReplyIsShownAndChangesNothing) {
     worker->start();
     worker->wait();
     QCoreApplication::processEvents();
-    EXPECT_EQ(messages.Messages(), QStringList(QStringLiteral("Set pump states failed. Used string: x")));
+    EXPECT_EQ(messages.Messages(),
+              QStringList(QStringLiteral("Set pump states failed. Used string: x (pump on )")));
 }
 
 TEST(PSD4Status, UnconnectedDriverSendsNothing) {

@@ -67,9 +67,17 @@ TEST_F(AlicatEmulator, InitialisationGetsTheExpectedRepliesOncePerCommand) {
     EXPECT_EQ(emu.Received("mfc1").size(), 14);
 }
 
-TEST_F(AlicatEmulator, IdentificationQueryAnswersAModelLine) {
-    const QByteArray reply = Ask("A??M5\r\r");
-    EXPECT_TRUE(reply.startsWith("A M05 ")) << reply.constData();
+// As on many real controllers, the line the search asks for carries the serial number; the
+// model (and with it the full scale) is there only when asked for.
+TEST_F(AlicatEmulator, IdentificationLineNamesTheModelOnlyWhenAskedTo) {
+    QByteArray reply = Ask("A??M5\r\r");
+    EXPECT_TRUE(reply.startsWith("A M05 Serial Number ")) << reply.constData();
+    EXPECT_FALSE(reply.contains("SCCM"));
+    EXPECT_TRUE(Ask("A??M6\r\r").contains("50SCCM"));
+
+    ASSERT_TRUE(emu.Control("mfc1 idmodel=on"));
+    reply = Ask("A??M5\r\r");
+    EXPECT_TRUE(reply.startsWith("A M05 Model Number ")) << reply.constData();
     EXPECT_TRUE(reply.contains("50SCCM"));
 }
 

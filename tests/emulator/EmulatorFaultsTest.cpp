@@ -72,6 +72,26 @@ TEST_F(EmulatorFaults, BusyPumpCannotBeStoppedUntilCleared) {
     EXPECT_EQ(pump.Exchange("/1?22\r", Psd4End), "/0`255\x03\r\n");
 }
 
+// An overload stops the pump; the error stays in every reply and commands are refused until
+// the fault is cleared and the pump initialised again.
+TEST_F(EmulatorFaults, OverloadPersistsUntilClearedAndInitialised) {
+    EXPECT_EQ(pump.Exchange("/1ZN1R\r", Psd4End), "/0@\x03\r\n");
+    ASSERT_TRUE(emu.Control("pump overload"));
+    EXPECT_EQ(pump.Exchange("/1Q\r", Psd4End), "/0i\x03\r\n");
+    EXPECT_EQ(pump.Exchange("/1A100R\r", Psd4End), "/0i\x03\r\n");
+    ASSERT_TRUE(emu.Control("pump clear"));
+    EXPECT_EQ(pump.Exchange("/1Q\r", Psd4End), "/0i\x03\r\n");
+    EXPECT_EQ(pump.Exchange("/1ZN1R\r", Psd4End), "/0@\x03\r\n");
+    EXPECT_EQ(pump.Exchange("/1Q\r", Psd4End).at(2), '@');
+}
+
+TEST_F(EmulatorFaults, IgnoredSetpointsAreAnsweredButNotFollowed) {
+    ASSERT_TRUE(emu.Control("mfc1 ignoresetpoints"));
+    const QByteArray reply = mfc.Exchange("A32\r", AlicatEnd);
+    EXPECT_TRUE(reply.startsWith("A ")) << reply.constData();
+    EXPECT_EQ(AskMfc(), Frame);
+}
+
 TEST_F(EmulatorFaults, UnplugRemovesThePortAndClearPlugsItBack) {
     ASSERT_TRUE(emu.Control("mfc1 unplugafter=200"));
     EXPECT_EQ(AskMfc(), Frame);
@@ -100,9 +120,9 @@ TEST(EmulatorFaultOptions, FaultsFromTheCommandLine) {
 TEST(EmulatorFaultOptions, RefusedOptions) {
     TEmulatorProcess emu;
     ASSERT_TRUE(emu.Start({"--mfc", "mfc1", "--pump", "pump"})) << emu.ErrorString().toStdString();
-    for (const char* line :
-         {"mfc1 busy", "pump status=MOV", "mfc1 bogus", "mfc1 delay=-5", "mfc1 dropevery=x", "mfc1 gas=1001",
-          "mfc1 fullscale=0", "nothere silent", "mfc1"})
+    for (const char* line : {"mfc1 busy", "pump status=MOV", "mfc1 overload", "pump ignoresetpoints",
+                             "mfc1 idmodel=maybe", "mfc1 bogus", "mfc1 delay=-5", "mfc1 dropevery=x",
+                             "mfc1 gas=1001", "mfc1 fullscale=0", "nothere silent", "mfc1"})
         EXPECT_FALSE(emu.Control(line)) << line;
     EXPECT_TRUE(emu.Control("mfc1 delay=5,garble")) << "a comma list applies every option";
     EXPECT_TRUE(emu.Control(emu.Port("pump") + " clear")) << "the full path works as well";

@@ -76,7 +76,15 @@ double TAlicatEmulator::FullScale_gmin(double fullScale_smlpm, double molarMass_
 }
 
 bool TAlicatEmulator::ApplySetting(const QString& key, const QString& value, bool& handled, QString& error) {
-    handled = key == "fullscale" || key == "gas";
+    handled = key == "fullscale" || key == "gas" || key == "idmodel";
+    if (key == "idmodel") {
+        if (value != "on" && value != "off") {
+            error = "idmodel needs on or off: " + value;
+            return false;
+        }
+        fModelInIdentification = value == "on";
+        return true;
+    }
     if (key == "fullscale") {
         bool ok = false;
         const double fs = value.toDouble(&ok);
@@ -186,14 +194,17 @@ QByteArray TAlicatEmulator::FullScaleReply() const {
 }
 
 QByteArray TAlicatEmulator::ManufacturerLine(int line) const {
-    const QByteArray model = "MC-" + QByteArray::number(fFullScale_smlpm) + "SCCM-D";
+    const QByteArray model = "Model Number MC-" + QByteArray::number(fFullScale_smlpm) + "SCCM-D";
+    const QByteArray serial = "Serial Number EMU-" + QByteArray::number(qHash(Path()) % 100000);
+    // Which line carries the model differs between models and firmware; many controllers
+    // answer the line the search asks for (5) with the serial number.
     const QByteArray lines[] = {"Emulated mass flow controller",
                                 "No hardware attached",
                                 "Serial line 19200 8N1",
                                 "Unit ID A",
                                 "Gas table of the program",
-                                "Model Number " + model,
-                                "Serial Number EMU-" + QByteArray::number(qHash(Path()) % 100000),
+                                fModelInIdentification ? model : serial,
+                                fModelInIdentification ? serial : model,
                                 "Date Manufactured 01/01/2024",
                                 "Date Calibrated 01/01/2024",
                                 "Software Revision 10v05"};
@@ -203,7 +214,7 @@ QByteArray TAlicatEmulator::ManufacturerLine(int line) const {
 QByteArray TAlicatEmulator::Setpoint(double value) {
     const double now = EmulatorSeconds();
     // A controller listening to its analogue input ignores serial setpoints but still answers.
-    if (fSetpointSource != 'A')
+    if (fSetpointSource != 'A' && !Faults().IgnoreSetpoints)
         fFlow.SetSetpoint(fMassInCounts ? std::round(value) / CountsFullScale : value / fFullScale_smlpm,
                           now);
     return StatusFrame();

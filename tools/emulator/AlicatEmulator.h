@@ -39,8 +39,9 @@ private:
     double fFullScale_smlpm = DefaultFullScale_smlpm;
     int fFactoryGasID = DefaultGasID;
     int fGasID = DefaultGasID;
-    bool fMassInCounts = false;   // after "DCU 37 62"; otherwise standard mL/min
-    bool fPressureInBarA = false; // after "DCU 2 7"; otherwise PSIA
-    QChar fSetpointSource = 'S';  // S or U: serial setpoints count; A: analogue input only
+    bool fMassInCounts = false;          // after "DCU 37 62"; otherwise standard mL/min
+    bool fPressureInBarA = false;        // after "DCU 2 7"; otherwise PSIA
+    QChar fSetpointSource = 'S';         // S or U: serial setpoints count; A: analogue input only
+    bool fModelInIdentification = false; // the model (with its full scale) on line 5, not 6
     TAlicatFlowModel fFlow;
 };

@@ -58,8 +58,13 @@ bool ApplyFaultOption(TFaults& faults, const QString& option, TInstrumentKind ki
         faults.StatusCodes = codes;
     } else if (key == "busy" && !hasValue && kind == TInstrumentKind::Pump) {
         faults.Busy = true;
+    } else if (key == "ignoresetpoints" && !hasValue && kind == TInstrumentKind::MFC) {
+        faults.IgnoreSetpoints = true;
+    } else if (key == "overload" && !hasValue && kind == TInstrumentKind::Pump) {
+        faults.Overload = true;
     } else if ((key == "status" && kind == TInstrumentKind::Pump) ||
-               (key == "busy" && kind == TInstrumentKind::MFC)) {
+               (key == "ignoresetpoints" && kind == TInstrumentKind::Pump) ||
+               ((key == "busy" || key == "overload") && kind == TInstrumentKind::MFC)) {
         error = "\"" + key + "\" does not apply to a " +
                 (kind == TInstrumentKind::MFC ? "mass-flow controller" : "pump");
         return false;

@@ -5,14 +5,16 @@
 
 // Faults an instrument can be told to show, on the command line or at run time.
 struct TFaults {
-    bool Silent = false;     // no reply at all
-    bool Garble = false;     // reply bytes corrupted
-    bool Cut = false;        // reply cut in the middle
-    int DelayMs = 0;         // reply held back this long
-    int DropEvery = 0;       // every Nth reply lost (0: none)
-    int UnplugAfterMs = -1;  // the port disappears this long after the fault is set (-1: never)
-    QStringList StatusCodes; // MFC: codes appended to every status frame
-    bool Busy = false;       // pump: reports busy whatever it does
+    bool Silent = false;          // no reply at all
+    bool Garble = false;          // reply bytes corrupted
+    bool Cut = false;             // reply cut in the middle
+    int DelayMs = 0;              // reply held back this long
+    int DropEvery = 0;            // every Nth reply lost (0: none)
+    int UnplugAfterMs = -1;       // the port disappears this long after the fault is set (-1: never)
+    QStringList StatusCodes;      // MFC: codes appended to every status frame
+    bool IgnoreSetpoints = false; // MFC: setpoints are answered but never reach the valve
+    bool Busy = false;            // pump: reports busy whatever it does
+    bool Overload = false;        // pump: stops with a syringe overload that stays until re-initialised
 };
 
 enum class TInstrumentKind { MFC, Pump };

@@ -1,5 +1,7 @@
 #include "Psd4Emulator.h"
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray ReplyEnd = "\x03\r\n";
@@ -35,6 +37,8 @@ std::optional<QByteArray> TPsd4Emulator::Answer(const QByteArray& piece) {
 }
 
 TPsd4Error TPsd4Emulator::CurrentError() const {
+    if (fOverloaded)
+        return pe_SyringeOverload;
     return fCommandError != pe_None ? fCommandError : fPump.Error();
 }
 
@@ -61,6 +65,13 @@ QByteArray TPsd4Emulator::Report(int report) const {
 QByteArray TPsd4Emulator::Handle(const QByteArray& command) {
     const TPsd4Parsed parsed = ParsePsd4Command(command);
     const bool stuck = Faults().Busy; // a pump that stays busy whatever it is told
+    if (Faults().Overload && !fOverloaded) {
+        // The plunger met too much back pressure: the pump stops and keeps reporting the
+        // error until it is initialised again.
+        fPump.Terminate();
+        fStored.clear();
+        fOverloaded = true;
+    }
 
     if (parsed.Kind == TPsd4Parsed::pk_Status)
         return Status(CurrentError(), fPump.Busy());
@@ -85,6 +96,13 @@ QByteArray TPsd4Emulator::Handle(const QByteArray& command) {
     if (stuck || fPump.Busy())
         return Status(pe_Busy, true); // the command buffer is taken: nothing is stored
 
+    if (fOverloaded) {
+        const bool initialises = std::any_of(parsed.Program.begin(), parsed.Program.end(),
+                                             [](const TPsd4Op& op) { return op.Code == 'Z'; });
+        if (!initialises || Faults().Overload)
+            return Status(pe_SyringeOverload, false); // refused until initialised
+        fOverloaded = false;
+    }
     fCommandError = pe_None;
     fPump.ClearError();
     if (!parsed.Program.isEmpty())

@@ -27,4 +27,5 @@ private:
     TPsd4Pump fPump;
     QList<TPsd4Op> fStored;
     TPsd4Error fCommandError = pe_None; // from the last command text, until the next good one
+    bool fOverloaded = false;           // from the overload fault until an initialisation
 };

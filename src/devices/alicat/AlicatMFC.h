@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/CommState.h"
 #include "devices/alicat/AlicatData.h"
 
 #include <QChar>
@@ -43,10 +44,12 @@ public:
     // Runs the initialisation exchanges; true when every checked reply matched. A mismatch
     // does not stop the sequence.
     bool Initialize(TAlicatInitialize Scheme);
-    // Brings the controller to gas theData.GasID (0 to 210) and reads back the full scale.
+    // Brings the controller to gas theData.GasID (0 to 210) and reads back the full scale. A
+    // gas change forgets the old full scale; a full scale that was not understood is asked
+    // for again at the next call, even when the gas is already set.
     bool ChangeGas(TAlicatData& theData);
     // Polls one status frame into theData; false (theData unchanged) when the exchange
-    // failed or the frame is not a complete status frame.
+    // failed or the reply is not a complete status frame of this unit.
     bool ReadStatus(TAlicatData& theData);
     // Sends theData.Setpoint_pct as counts (64000 = 100 %).
     bool ApplySetpoint_pct(TAlicatData& theData);
@@ -55,10 +58,17 @@ public:
     QString Role = QStringLiteral("A");
     // Gas the controller is believed to be set to; -1 until the first gas change.
     qint32 GasID = -1;
-    // Full-scale flow in g/min, read after every gas change; 0 until the first one.
+    // Full-scale flow in g/min, read after every gas change; 0 while not known.
     double MaxFlow_gpm = 0.0;
+    // How the line behaved in the last exchange of ChangeGas, ReadStatus or ApplySetpoint_pct.
+    TCommState LastCommState = csAnswering;
 
 private:
+    // Asks for the full scale; sets MaxFlow_gpm only from a reply of this unit in a known unit.
+    void ReadFullScale();
+    // Notes how an exchange went; false when it failed on the line.
+    bool NoteTransport(const QString& status);
+
     std::unique_ptr<TSerialPort> aPort;
     quint64 aModbusAddr = 0;
     QChar aDeviceID = QLatin1Char('A');

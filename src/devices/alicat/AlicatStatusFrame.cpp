@@ -21,10 +21,21 @@ bool ReadAlicatNumber(const QString& text, double& value) {
     return true;
 }
 
-bool ParseAlicatStatusFrame(const QString& reply, const QString& role, TAlicatData& data, QString& problem) {
+bool IsPlausibleGasName(const QString& field) {
+    static const QRegularExpression name(
+        QStringLiteral("^(?=.*[A-Za-z])[A-Za-z0-9][A-Za-z0-9+\\-_.]{0,11}$"));
+    return name.match(field).hasMatch();
+}
+
+bool ParseAlicatStatusFrame(const QString& reply, const QString& role, TAlicatData& data, QString& problem,
+                            QChar unitID) {
     const QStringList fields = SplitAtControlAndBlanks(reply);
     if (fields.size() < kFirstCodeField) {
         problem = QStringLiteral("status frame cut short (%1 fields)").arg(fields.size());
+        return false;
+    }
+    if (fields.at(0) != QString(unitID)) {
+        problem = QStringLiteral("frame from another unit ID: ") + fields.at(0);
         return false;
     }
     std::array<double, 6> readings{};
@@ -33,6 +44,10 @@ bool ParseAlicatStatusFrame(const QString& reply, const QString& role, TAlicatDa
             problem = QStringLiteral("status field %1 is not a number: %2").arg(i + 1).arg(fields.at(i + 1));
             return false;
         }
+    }
+    if (!IsPlausibleGasName(fields.at(7))) {
+        problem = QStringLiteral("gas field is not a gas name: ") + fields.at(7);
+        return false;
     }
     data.DataTime = Now();
     data.Pressure = readings[0];

@@ -7,6 +7,7 @@
 #include "serial/SerialPort.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -15,6 +16,10 @@ namespace {
 constexpr double CountsFullScale = 64000.0;
 // How long a cycle without a driver waits, so that it does not spin.
 constexpr unsigned long NoDriverWaitMs = 250;
+// After a failed cycle (port gone, no reply, garbage) the next try waits one engine interval:
+// an unplugged port fails at once and would otherwise be retried thousands of times a second,
+// and a late reply gets time to arrive and be discarded before the next request.
+constexpr int FailedCycleWaitMs = 1000;
 
 } // namespace
 
@@ -70,33 +75,48 @@ void TMFCThread::ControllerCycle() {
             ThreadOut.IsTerminated = true;
         return;
     }
-    if (ThreadIn.ToTerminate) {
-        // Close the controller before anything else.
+    // A wanted 0 is the safe state: it goes out before anything else in every cycle until a
+    // poll shows the controller holding it, even while polls fail.
+    const bool closing = ThreadIn.ToTerminate || (ThreadIn.SetpointGiven &&
+                                                  ThreadIn.DeviceStatus.Setpoint_pct == 0 && !fZeroConfirmed);
+    if (closing) {
         ThreadIn.DeviceStatus.Setpoint_pct = 0;
         MFC->ApplySetpoint_pct(ThreadIn.DeviceStatus);
         if (isInterruptionRequested())
             return;
     }
-    MFC->ChangeGas(ThreadIn.DeviceStatus);
-    if (isInterruptionRequested())
-        return;
+    if (ThreadIn.GasGiven) {
+        MFC->ChangeGas(ThreadIn.DeviceStatus);
+        if (isInterruptionRequested())
+            return;
+    }
 
     TAlicatData status;
-    if (!MFC->ReadStatus(status)) {
+    const bool polled = MFC->ReadStatus(status);
+    // The poll, the cycle's last exchange, tells how the line is now.
+    ThreadOut.CommState = polled ? csAnswering : MFC->LastCommState;
+    if (!polled) {
+        fZeroConfirmed = false;
         Log(Name + " ReadStatus failed");
     } else {
         Log(Name + " Status read OK ");
         ThreadOut.DeviceStatus = status;
         ThreadOut.DeviceStatus.DataTime = Now();
         ThreadOut.DeviceStatus.MaxFlowgpm = MFC->MaxFlow_gpm;
+        fZeroConfirmed = status.SetpointFromDevice == 0;
         if (ThreadIn.ToTerminate) {
-            ThreadOut.IsTerminated = true;
-            return;
-        }
-        if (!isInterruptionRequested())
+            // Stopped only when the controller shows it holds 0; otherwise "A0" goes out again.
+            if (fZeroConfirmed) {
+                ThreadOut.IsTerminated = true;
+                return;
+            }
+        } else if (!closing && !isInterruptionRequested()) {
             ApplyWantedSetpoint(ThreadOut.DeviceStatus);
+        }
     }
     Log("In loop port:" + MFC->COM()->Port());
+    if (ThreadOut.CommState != csAnswering)
+        PauseMs(FailedCycleWaitMs);
 }
 
 void TMFCThread::ApplyWantedSetpoint(const TAlicatData& status) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/CommState.h"
 #include "devices/ExchangeThread.h"
 #include "devices/alicat/AlicatData.h"
 
@@ -15,6 +16,13 @@ struct TThreadData {
     TAlicatData DeviceStatus;
     // Not filled by the worker: the raw reply travels in DeviceStatus.Raw.
     QString DeviceStatusRaw;
+    // Inward: the user-interface side has written the wanted gas / setpoint at least once.
+    // Until then the worker sends neither, so a worker that is quicker than the first engine
+    // tick does not select gas 0 or a setpoint nobody asked for.
+    bool GasGiven = false;
+    bool SetpointGiven = false;
+    // Outward: how the controller's line behaved in the last cycle.
+    TCommState CommState = csAnswering;
 };
 
 // Writes "Initialization" to the "ThreadMFC" category once per run. Start-up calls it; the
@@ -29,7 +37,8 @@ void InitializeMFCThreadModule();
 // the user-interface side writes GUIOut and reads GUIIn, the worker reads ThreadIn and
 // writes ThreadOut. No lock guards the records.
 //
-// Stop: set GUIOut.ToTerminate and wait (letting events run) for GUIIn.IsTerminated.
+// Stop: set GUIOut.ToTerminate and wait (letting events run) for GUIIn.IsTerminated, which
+// is set only once a poll shows the controller holding setpoint 0.
 // Give up: requestInterruption(); the body then makes no further exchange with the
 // user-interface thread and ends after at most its current serial exchange.
 // Destroying the object waits for the body to end.
@@ -62,4 +71,8 @@ private:
     void ControllerCycle();
     void ApplyWantedSetpoint(const TAlicatData& status);
     void Log(const QString& text) const;
+
+    // The last good poll showed the controller at setpoint 0 (initialisation leaves it there);
+    // false after a failed poll, so that a wanted 0 keeps going out until a poll confirms it.
+    bool fZeroConfirmed = true;
 };

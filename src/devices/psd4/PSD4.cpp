@@ -22,6 +22,29 @@ double SecondsBetween(TDateTime from, TDateTime to) {
     return (to - from) * SecondsPerDay;
 }
 
+// A reply to the master ("/0") whose status character is one the pump uses: 0x40 to 0x4F
+// (busy) or 0x60 to 0x6F (ready), the ready one possibly shown as U+2018.
+bool IsPumpReply(const QString& reply) {
+    if (reply.size() < 3 || !reply.startsWith(QLatin1String("/0")))
+        return false;
+    const char16_t status = reply.at(2).unicode();
+    return (status >= 0x40 && status <= 0x4F) || (status >= 0x60 && status <= 0x6F) || status == 0x2018;
+}
+
+// What an answered command says about the pump's line and state.
+TCommState CommStateOfReply(const TSerialResponse& response, EnumPumpState state) {
+    if (!response.Status.isEmpty())
+        return response.Status.startsWith(QLatin1String("Timeout")) ||
+                       response.Status.startsWith(QLatin1String("Failed to read"))
+                   ? csNoReply
+                   : csPortGone;
+    if (!IsPumpReply(response.Response))
+        return csGarbled;
+    if (state == ps_Pump_is_busy__Occurs_when_the_command_buffer_is_full)
+        return csBusy;
+    return state == ps_No_error ? csAnswering : csDeviceError;
+}
+
 } // namespace
 
 void InitializePSD4Module() {
@@ -56,7 +79,13 @@ bool TPSD4::SendCommand(const QString& aCommand, TSerialResponse& aResponse, boo
     aResponse = fCOM->Send2(frame, aWantAnswer);
     if (!aWantAnswer)
         return false;
-    SetStatus(aResponse);
+    // Noise must not be decoded as a state: only a reply of the pump's form is.
+    if (aResponse.Status.isEmpty() && !IsPumpReply(aResponse.Response) && aResponse.Response.size() >= 3)
+        qCDebug(lcPSD4).noquote() << QStringLiteral("PSD4@") + fCOM->Port() +
+                                         QStringLiteral(" reply not understood: ") + aResponse.Response;
+    else
+        SetStatus(aResponse);
+    LastCommState = CommStateOfReply(aResponse, pState);
     LastCommand = aCommand;
     return true;
 }
@@ -65,8 +94,10 @@ void TPSD4::SetStatus(const TSerialResponse& aResponse) {
     const QString port = fCOM ? fCOM->Port() : QString();
     if (aResponse.Response.size() < 3) {
         // Nothing to decode (a time-out gives an empty reply): State and Busy stay, so the
-        // callers' loops end by their own time limits.
-        ShowMessage(QStringLiteral("Set pump states failed. Used string: ") + aResponse.Response);
+        // callers' loops end by their own time limits. A time-out is the caller's to report.
+        if (!aResponse.Response.isEmpty())
+            ShowMessage(QStringLiteral("Set pump states failed. Used string: ") + aResponse.Response +
+                        QStringLiteral(" (pump on ") + port + QLatin1Char(')'));
     } else {
         DecodePumpStatusCharacter(aResponse.Response.at(2), pState, pBusy);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/CommState.h"
 #include "devices/psd4/PSD4State.h"
 #include "serial/SerialResponse.h"
 
@@ -32,9 +33,13 @@ public:
     // Busy, even after a transport failure); false without a wanted answer or on an
     // unconnected driver (nothing is sent then).
     bool SendCommand(const QString& aCommand, TSerialResponse& aResponse, bool aWantAnswer);
-    // Decodes a reply's status character into State and Busy; a reply shorter than three
-    // characters is shown to the operator and changes nothing.
+    // Decodes a reply's status character into State and Busy. A reply shorter than three
+    // characters changes nothing; when it is not empty it is shown to the operator with the
+    // port (an empty one is a time-out, which LastCommState reports).
     void SetStatus(const TSerialResponse& aResponse);
+    // True when the last answered command was taken: a well-formed reply without an error.
+    // A pump that refuses a command because it is busy answers with an error code.
+    bool LastCommandAccepted() const { return LastCommState == csAnswering; }
     // "Ready, No error", "Busy, Syringe overload - Occurs when ...".
     QString StatusAsString() const;
     // Sends the initialisation command and marks the driver initialised. Feedback is kept as
@@ -54,6 +59,8 @@ public:
     EnumInterfaceType DataInterface = it_ASCII;
     // The last command sent with a wanted answer (without address and carriage return).
     QString LastCommand;
+    // How the pump's line behaved in the last answered command.
+    TCommState LastCommState = csAnswering;
     // The port object; null until Connect.
     TSerialPort* COM() const { return fCOM.get(); }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "base/DateTime.h"
+#include "devices/CommState.h"
 #include "devices/ExchangeThread.h"
 
+#include <QElapsedTimer>
 #include <QString>
+#include <optional>
 
 class TPSD4;
 
@@ -21,6 +24,13 @@ struct TPSD4ThreadData {
     bool IsTerminated = false;
     // Outward: "Failed to terminate" when a stop attempt failed.
     QString aMessage;
+    // Inward: the dispense rate Command achieves, in µL/min (what the syringe can do, which
+    // may be less than wanted). Outward: that of the command last applied; 0 after "TR".
+    double Achieved_µlpm = 0.0;
+    // Outward: how the pump's line behaved in the last answered command or poll, and the
+    // pump's own state text ("Ready, No error", "Busy, Syringe overload - ...").
+    TCommState CommState = csAnswering;
+    QString PumpState;
 };
 
 // Writes "Initialization" to the "ThreadPUMP" category once per run. Start-up calls it; the
@@ -28,8 +38,10 @@ struct TPSD4ThreadData {
 void InitializePSD4ThreadModule();
 
 // The worker of the syringe pump. It alone talks to the pump while it runs: whenever the
-// wanted command changes it terminates the running one and sends the new one; when asked
-// to stop, it stops the pump.
+// wanted command differs from the one the pump last accepted it terminates the running one
+// and sends the new one, again in later cycles until the pump takes it; while nothing
+// changes it asks the pump for its status every few seconds; when asked to stop, it stops
+// the pump.
 //
 // The object lives in the user-interface thread. The two sides meet only in DataExchange,
 // which the worker has run on the user-interface thread once per cycle while it waits:
@@ -62,6 +74,13 @@ protected:
 
 private:
     void ApplyWantedCommand();
+    // Sends a command and notes the pump's answer; true when the pump took it.
     bool Send(const QString& command);
+    void NoteLine();
     void Log(const QString& text) const;
+
+    // The command the pump last accepted; none before the first.
+    std::optional<QString> fApplied;
+    QElapsedTimer fClock;
+    qint64 fLastPollMs = 0;
 };
