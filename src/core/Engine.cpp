@@ -108,11 +108,13 @@ void TCore::MFCStep(TDeviceInfo& Row, TTick& Tick) {
 
     FlowSerie(Row, Row.Elapsed_min(), status.FlowRate_mass / FullScaleCounts * 100.0, false);
     Row.LastHandled = status.DataTime;
-    // Counts become a flow only with the controller's own full scale: until it is known the
-    // device adds no cell, so no line shows an invented flow.
-    if (!(status.MaxFlowgpm > 0))
+    // Counts become a flow only with the controller's own full scale: until it is known a real
+    // controller adds no cell, so no line shows an invented flow. (A simulated one makes up its
+    // readings without any.)
+    if (status.MaxFlowgpm > 0)
+        UpdateFullScale(Row, status.MaxFlowgpm);
+    else if (Row.DevType != dtMFCDemo)
         return;
-    UpdateFullScale(Row, status.MaxFlowgpm);
 
     TGasFlowDetails& grams = DefaultFlowUnitGrams();
     grams.GasFlowValue = status.FlowRate_mass / FullScaleCounts * status.MaxFlowgpm;

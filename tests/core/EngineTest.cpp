@@ -223,6 +223,7 @@ TEST_F(Engine, NoDataCellWithoutTheControllersFullScale) {
     TMFCThread* x = AttachIdleMFCThread(QStringLiteral("COMX"));
     ShowGrams(QStringLiteral("COMX"));
     Row(QStringLiteral("COMX")).FluidID = 8;
+    Row(QStringLiteral("COMX")).DevType = dtMFCA;                // a real controller
     Row(QStringLiteral("COMX")).FlowUnitDevice.SetGasFlowMax(0); // as found: not known yet
     Frame(x, 32000, 0.0);
     Core.TimerEngineTimer();

@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString PumpCommand(double fraction) {
+TPumpSpeedDetails PumpSpeed(double fraction) {
     TPumpSpeedDetails speed;
     speed.Init();
     speed.SyringeVolume_µl = 12.5;
     speed.DesiredDispense_µgpm = 312.5 * fraction * 1000.0;
     CalcPumpSpeed(speed);
-    return speed.Command;
+    return speed;
+}
+QString PumpCommand(double fraction) {
+    return PumpSpeed(fraction).Command;
 }
 } // namespace
 
@@ -76,8 +79,10 @@ TEST_F(SegmentRun, SegmentProgramsRunOnSimulatedControllersAndAnEmulatedPump) {
                         .match(row)
                         .hasMatch())
             << qPrintable(row);
-        if (m.Minutes == 3.5) { // the 20 % command was applied by then
-            EXPECT_TRUE(row.endsWith(QStringLiteral("|            62.5 | ")));
+        if (m.Minutes == 3.5) { // the 20 % command was applied by then: its achieved rate
+            const TPumpSpeedDetails speed = PumpSpeed(0.2);
+            EXPECT_TRUE(row.endsWith(DataRowCell(speed.AchievedDispense_µgpm / 1000.0 / speed.FluidDensity)))
+                << qPrintable(row);
         }
 
         // The pump thread sends a command only when it changes: wait for it before moving on.
