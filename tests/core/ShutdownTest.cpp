@@ -193,3 +193,25 @@ TEST_F(Shutdown, APumpThatDoesNotAnswerIsNotConfigured) {
     // Only the identification was asked: no initialisation, no wait for a pump that is not there.
     EXPECT_EQ(Emulator.Received(QStringLiteral("pump")), QStringList{QStringLiteral("/1?22\r")});
 }
+
+// A pump that does not answer the stop has not stopped, however it looked before.
+TEST_F(Shutdown, ASilentPumpDoesNotConfirmItsStop) {
+    const QString port = StartPump(QStringLiteral("pump"));
+    TDeviceInfo pump = Device(port);
+    ASSERT_TRUE(Core.ApplyConfiguration(pump));
+    TPSD4Thread* running = Row(port).ThreadPump;
+    ASSERT_TRUE(WaitUntil([&] { return running->GUIIn.DataTime > 0; }, 10000));
+    ASSERT_TRUE(Emulator.Control(QStringLiteral("pump silent")));
+    QPointer<QThread> thread = running;
+
+    EXPECT_TRUE(Core.TerminateThreads(1.5));
+    EXPECT_EQ(View.LogStartingWith(QStringLiteral("Device did not confirm its stop: ")),
+              QStringList{QStringLiteral("Device did not confirm its stop: Humidifier (") + port + ")"});
+    ExpectUnconfigured();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return thread.isNull();
+        },
+        15000));
+}

@@ -47,7 +47,8 @@ void TPSD4Thread::Execute() {
             return;
         bool exchanged = true;
         if (ThreadIn.ToTerminate) {
-            const bool stopped = Pump->Stop();
+            // Stop judges by the last state it saw; only a pump that answered it has stopped.
+            const bool stopped = Pump->Stop() && (Pump->LastCommState == csAnswering);
             NoteLine();
             // A pump that answers idle in an error state (an overload, say) is at rest: the
             // goal of the stop is reached, though the error stays for the operator to clear.
