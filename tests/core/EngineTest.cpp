@@ -257,8 +257,10 @@ TEST_F(Engine, LedsBlinkWithoutHoldingTheTick) {
     QObject* led = Row(QStringLiteral("COMX")).Led;
     Frame(x, 100);
     Core.TimerEngineTimer();
-    // Both lamps are on when the tick returns; timers switch them off.
-    EXPECT_EQ(View.GeneralLed, QList<bool>{true});
+    // Both lamps go on in the tick. The device lamp goes off by a timer, never inside the tick;
+    // the general lamp goes off by a timer, or at the tick's end when the tick itself was slow.
+    ASSERT_FALSE(View.GeneralLed.isEmpty());
+    EXPECT_EQ(View.GeneralLed.first(), true);
     ASSERT_EQ(View.LedSwitches.size(), 1);
     EXPECT_EQ(View.LedSwitches.first(), qMakePair(led, true));
     EXPECT_TRUE(WaitUntil([&] { return View.GeneralLed.size() == 2 && View.LedSwitches.size() == 2; }, 2000));
