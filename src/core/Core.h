@@ -162,6 +162,7 @@ private:
     TDataCsvLog fDataCsv;
     bool fDataCsvFailed = false;
     TRecipeTool fRecipes{fDevicesLocal, fView};
+    QStringList fLastDataHeader; // the header block that names the rows being written
     QTimer fTimerEngine;
     QTimer fGeneralLedOff; // one reused timer: the general LED blinks on every tick
     TDateTime fLastDataRowTime = 0;

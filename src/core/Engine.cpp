@@ -216,8 +216,13 @@ void TCore::DataRowStep(const TTick& Tick) {
     if (Tick.Contributions != fDevicesLocal.ConfiguredCount())
         return;
     QStringList lines;
-    if (fMemoData.LineCount() % HeaderBlockLines == 0)
-        lines = DataTableHeaderLines(fDevicesLocal);
+    // Every row is named by the header above it: a device configured or changed in the middle
+    // of a block starts a new one.
+    const QStringList header = DataTableHeaderLines(fDevicesLocal);
+    if (fMemoData.LineCount() % HeaderBlockLines == 0 || header != fLastDataHeader) {
+        lines = header;
+        fLastDataHeader = header;
+    }
     lines.append(Tick.RowPrefix + Tick.Cells);
     fMemoData.Append(lines);
     fView.DataTableAppended(lines);
@@ -229,6 +234,7 @@ void TCore::DataRowStep(const TTick& Tick) {
 
 void TCore::DataTableColumns() {
     const QStringList lines = DataTableHeaderLines(fDevicesLocal);
+    fLastDataHeader = lines;
     fMemoData.Append(lines);
     fView.DataTableAppended(lines);
 }

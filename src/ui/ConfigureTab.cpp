@@ -66,9 +66,11 @@ TConfigureTab::TConfigureTab(QWidget* parent)
     EditPumpUnitName->setObjectName(QStringLiteral("EditPumpUnitName"));
     EditPumpUnitName->setEnabled(false);
     RtDoubleEditFluidTemperature->setObjectName(QStringLiteral("RtDoubleEditFluidTemperature"));
+    RtDoubleEditFluidTemperature->SetCaption(QStringLiteral("Fluid temperature, ºC"));
     RtDoubleEditFluidTemperature->SetLimits(-273.15, 2000);
     RtDoubleEditFluidTemperature->SetValue(-273.15);
     RtDoubleEditSyringeSizeµL->setObjectName(QStringLiteral("RtDoubleEditSyringeSizeµL"));
+    RtDoubleEditSyringeSizeµL->SetCaption(QStringLiteral("Syringe size, µL"));
     RtDoubleEditSyringeSizeµL->SetLimits(12.5, 12500);
     RtDoubleEditSyringeSizeµL->SetValue(12500);
     ButtonApplyConfiguration->setObjectName(QStringLiteral("ButtonApplyConfiguration"));

@@ -44,7 +44,7 @@ void TGUIF::DeviceDetailsUI(TDirectionTo Direction, TDeviceInfo& Device) {
         // must not leave another device's program in the segment editor, where the next edit
         // would be stored into the focused device.
         const QString focused = FocusedPort();
-        if (focused.isEmpty() || SamePort(focused, Device.COMPort))
+        if (!focused.isEmpty() && SamePort(focused, Device.COMPort))
             ShowDeviceControls(Device);
         MemoSegmentsUpdate();
         return;
@@ -121,6 +121,8 @@ void TGUIF::ShowDeviceControls(const TDeviceInfo& Device) {
         segment->RtDoubleEditDevMaxFlow->SetValue(Device.MaxFlow_µlpm);
         segment->LabelSpecifiedFlowUnit->setText(QStringLiteral("µl/min"));
         TConfigureTab::SelectFluidRow(configure->ComboBoxDeviceFluidPump, Device.FluidID, true);
+        // Both tabs' maximum and resulting flows, so none keeps the numbers of an MFC.
+        UpdateGasFlowUnits();
     } else {
         TFlowUnitGroup* unit = configure->GroupBoxFlowUnit;
         const bool grams = Device.FlowUnitUser.GasFlowType == gfuGrams;
@@ -139,6 +141,33 @@ void TGUIF::ShowDeviceControls(const TDeviceInfo& Device) {
     }
 }
 
+void TGUIF::ShowFocusedDevice() {
+    TDeviceInfo device;
+    if (FocusedDevice(device))
+        DeviceDetailsUI(tdGUI, device);
+    else
+        ShowNoDevice();
+}
+
+void TGUIF::ShowNoDevice() {
+    TConfigureTab* configure = TabSheetConfigure;
+    TSegmentTab* segment = TabSheetSegment;
+    TDirectControlTab* direct = TabSheetDirectControl;
+    configure->EditDeviceType->setText(QStringLiteral("No valid device selected"));
+    configure->EditDeviceName->clear();
+    segment->LabelSelectedDeviceNameRole->setText(QStringLiteral("Name or role"));
+    segment->ListViewSegmentProgram->SetRows(TSegmentList());
+    segment->RtDoubleEditDevMaxFlow->ShowNoValue();
+    direct->RtDoubleEditDirectControlMaxFlow->ShowNoValue();
+    const QString unit = QStringLiteral("Flow unit");
+    segment->LabelSpecifiedFlowUnit->setText(unit);
+    direct->LabelDirectControlMaxFlowUnit->setText(unit);
+    const QString result = QStringLiteral("Resulting flow in specified unit");
+    segment->LabelResultingFlowinSpecifiedUnit->setText(result);
+    direct->LabelDirectControlResultingFlow->setText(result);
+    MemoSegmentsUpdate();
+}
+
 void TGUIF::ButtonApplyConfigurationClick() {
     TDeviceInfo device;
     if (!fCore->GetSelectedDevice(device))
@@ -153,6 +182,16 @@ void TGUIF::ButtonApplyConfigurationClick() {
         ShowMessage(QStringLiteral("No fluid selected for MFC"));
         return;
     }
+    // Only the boxes shown for this device are read into its configuration.
+    const bool referenceShown = configure->GroupBoxFlowUnit->ReferenceConditionsShown();
+    const QList<const TRtDoubleEdit*> boxes =
+        device.DevType == dtPump ? QList<const TRtDoubleEdit*>{configure->RtDoubleEditFluidTemperature,
+                                                               configure->RtDoubleEditSyringeSizeµL}
+        : referenceShown ? QList<const TRtDoubleEdit*>{configure->GroupBoxFlowUnit->EditFlowUnitTemperatureC,
+                                                       configure->GroupBoxFlowUnit->EditFlowUnitPressureBar}
+                         : QList<const TRtDoubleEdit*>{};
+    if (!EntriesValid(boxes))
+        return;
     DeviceDetailsUI(tdCODE, device);
     qCDebug(lcMainForm) << "Apply configuration" << device.COMPort << "fluid" << device.FluidID << "unit"
                         << device.FlowUnitUser.Name;
@@ -162,12 +201,10 @@ void TGUIF::ButtonApplyConfigurationClick() {
 
 void TGUIF::ListViewDevicesClick() {
     TDeviceInfo device;
-    if (fCore->GetSelectedDevice(device)) {
+    if (fCore->GetSelectedDevice(device))
         DeviceDetailsUI(tdGUI, device);
-    } else {
-        TabSheetConfigure->EditDeviceType->setText(QStringLiteral("No valid device selected"));
-        TabSheetConfigure->EditDeviceName->clear();
-    }
+    else
+        ShowNoDevice();
 }
 
 void TGUIF::ListViewDevicesChange() {

@@ -37,6 +37,8 @@ TDeviceListView::TDeviceListView(QWidget* parent)
     connect(this, &QTreeWidget::currentItemChanged, this, [this] {
         RefreshMarks();
         emit Changed();
+        if (!fOperatorInput)
+            emit FocusChanged();
     });
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
         if (column != colCOMPort)
@@ -125,6 +127,18 @@ void TDeviceListView::RefreshMarks() {
     }
 }
 
+void TDeviceListView::mousePressEvent(QMouseEvent* event) {
+    fOperatorInput = true;
+    QTreeWidget::mousePressEvent(event);
+    fOperatorInput = false;
+}
+
+void TDeviceListView::keyPressEvent(QKeyEvent* event) {
+    fOperatorInput = true;
+    QTreeWidget::keyPressEvent(event);
+    fOperatorInput = false;
+}
+
 void TDeviceListView::mouseReleaseEvent(QMouseEvent* event) {
     QTreeWidget::mouseReleaseEvent(event);
     emit Clicked();
@@ -133,10 +147,14 @@ void TDeviceListView::mouseReleaseEvent(QMouseEvent* event) {
 void TDeviceListView::focusInEvent(QFocusEvent* event) {
     // Gaining the keyboard focus must not quietly make the first row the focused device: a
     // device is chosen by the operator.
+    // The passing focus is no focus change the window has to follow: it is undone at once, or
+    // a click follows.
     const bool hadCurrent = currentIndex().isValid();
+    fOperatorInput = true;
     QTreeWidget::focusInEvent(event);
     if (!hadCurrent && currentIndex().isValid() && event->reason() != Qt::MouseFocusReason)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    fOperatorInput = false;
 }
 
 void TDeviceListView::keyReleaseEvent(QKeyEvent* event) {

@@ -37,8 +37,13 @@ signals:
     void KeyUp();
     // Selection, focus or text of a row changed (after the marks are refreshed).
     void Changed();
+    // The focused row changed other than by a click or key in the list (those end in Clicked
+    // or KeyUp): a search emptied the list, or a row was focused by the program.
+    void FocusChanged();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -47,4 +52,5 @@ private:
     void RefreshMarks();
     QIcon fSolid;
     QIcon fHollow;
+    bool fOperatorInput = false;
 };

@@ -19,9 +19,13 @@ TDirectControlTab::TDirectControlTab(QWidget* parent)
     setObjectName(QStringLiteral("TabSheetDirectControl"));
     RtDoubleEditDirectControlMaxFlow->setObjectName(QStringLiteral("RtDoubleEditDirectControlMaxFlow"));
     RtDoubleEditDirectControlMaxFlow->setEnabled(false);
+    RtDoubleEditDirectControlMaxFlow->SetCaption(QStringLiteral("Maximum flow"));
+    // Full scales and unit conversions carry about six significant digits.
+    RtDoubleEditDirectControlMaxFlow->SetSignificantDigits(6);
     LabelDirectControlMaxFlowUnit->setObjectName(QStringLiteral("LabelDirectControlMaxFlowUnit"));
     RtDoubleEditDirectControlDesiredFlow->setObjectName(
         QStringLiteral("RtDoubleEditDirectControlDesiredFlow"));
+    RtDoubleEditDirectControlDesiredFlow->SetCaption(QStringLiteral("Setpoint, %"));
     RtDoubleEditDirectControlDesiredFlow->SetLimits(0, 100);
     LabelDirectControlResultingFlow->setObjectName(QStringLiteral("LabelDirectControlResultingFlow"));
     ButtonApplyFlow->setObjectName(QStringLiteral("ButtonApplyFlow"));
@@ -38,7 +42,6 @@ TDirectControlTab::TDirectControlTab(QWidget* parent)
     grid->addWidget(LabelDirectControlResultingFlow, 1, 2);
     grid->addWidget(ButtonApplyFlow, 2, 1);
     grid->addWidget(ButtonDirectControlStop, 3, 1);
-    grid->setColumnMinimumWidth(1, 120);
     grid->setColumnStretch(2, 1);
 
     auto* layout = new QVBoxLayout(this);

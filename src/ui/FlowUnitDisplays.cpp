@@ -42,13 +42,10 @@ TFlowUnitDisplays GasFlowUnitDisplays(const TDeviceInfo& Device, double SegmentF
         // Without a syringe there is no dispense to compute.
         if (Device.SyringeSizeµL <= 0)
             return displays;
-        QString command;
-        displays.SegmentResult = PumpResult(Device, SegmentFlow_pct, command);
+        displays.SegmentResult = PumpResult(Device, SegmentFlow_pct, displays.SegmentCommand);
         displays.SegmentValid = true;
-        displays.Commands.append(command);
-        displays.DirectResult = PumpResult(Device, DirectFlow_pct, command);
+        displays.DirectResult = PumpResult(Device, DirectFlow_pct, displays.DirectCommand);
         displays.DirectValid = true;
-        displays.Commands.append(command);
         return displays;
     }
 

@@ -3,7 +3,6 @@
 #include "core/DeviceInfo.h"
 
 #include <QString>
-#include <QStringList>
 
 // What the flow displays of the segment and direct-control tabs show for a device: its
 // maximum flow and the flows that two percentages give, in the operator's unit.
@@ -15,7 +14,8 @@ struct TFlowUnitDisplays {
     QString SegmentResult;
     bool DirectValid = false;
     QString DirectResult;
-    QStringList Commands; // the pump commands found, for the log pane
+    QString SegmentCommand; // the pump commands found, for the log pane
+    QString DirectCommand;
 };
 
 TFlowUnitDisplays GasFlowUnitDisplays(const TDeviceInfo& Device, double SegmentFlow_pct,

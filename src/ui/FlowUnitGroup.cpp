@@ -57,10 +57,14 @@ TFlowUnitGroup::TFlowUnitGroup(QWidget* parent)
     LabelPSI->setObjectName(QStringLiteral("LabelPSI"));
     ComboBoxFlowUnitPredefined->setObjectName(QStringLiteral("ComboBoxFlowUnitPredefined"));
 
-    EditFlowUnitTemperatureC->SetLimits(-273.15, 900000);
+    // Reference conditions of a gas: above absolute zero, and an absolute pressure from a
+    // near vacuum to a high-pressure line. A pressure near 0 would turn every volumetric flow
+    // into an absurd number.
+    EditFlowUnitTemperatureC->SetCaption(QStringLiteral("Temperature, ºC"));
+    EditFlowUnitTemperatureC->SetLimits(-273.15, 900000, true);
     EditFlowUnitTemperatureC->SetValue(20.0);
-    // An absolute pressure; zero or below would make every volumetric conversion fail.
-    EditFlowUnitPressureBar->SetLimits(0.000001, 1000000);
+    EditFlowUnitPressureBar->SetCaption(QStringLiteral("Pressure, bar"));
+    EditFlowUnitPressureBar->SetLimits(MinReferencePressure_BarA, MaxReferencePressure_BarA);
     EditFlowUnitPressureBar->SetValue(1.01325);
 
     ComboBoxFlowUnitPredefined->setEditable(false);
@@ -98,6 +102,11 @@ TFlowUnitGroup::TFlowUnitGroup(QWidget* parent)
             &TFlowUnitGroup::EditFlowUnitTemperatureCValueChanged);
     connect(EditFlowUnitPressureBar, &TRtDoubleEdit::valueChanged, this,
             &TFlowUnitGroup::EditFlowUnitPressureBarValueChanged);
+    // An echo never describes a value that Apply would refuse.
+    connect(EditFlowUnitTemperatureC, &TRtDoubleEdit::EntryValidityChanged, this,
+            [this] { EditFlowUnitTemperatureCValueChanged(EditFlowUnitTemperatureC->Value()); });
+    connect(EditFlowUnitPressureBar, &TRtDoubleEdit::EntryValidityChanged, this,
+            [this] { EditFlowUnitPressureBarValueChanged(EditFlowUnitPressureBar->Value()); });
     ShowReferenceConditions(false);
 }
 
@@ -138,10 +147,18 @@ void TFlowUnitGroup::ComboBoxFlowUnitPredefinedChange(int row) {
 }
 
 void TFlowUnitGroup::EditFlowUnitTemperatureCValueChanged(double value) {
+    if (!EditFlowUnitTemperatureC->EntryValid()) {
+        LabelUnitTemp->setText(EditFlowUnitTemperatureC->EntryProblem());
+        return;
+    }
     LabelUnitTemp->setText(FloatToStr(ConvertTemperature(tcCToF, value)) + QStringLiteral("ºF"));
 }
 
 void TFlowUnitGroup::EditFlowUnitPressureBarValueChanged(double value) {
+    if (!EditFlowUnitPressureBar->EntryValid()) {
+        LabelPSI->setText(EditFlowUnitPressureBar->EntryProblem());
+        return;
+    }
     LabelPSI->setText(FormatFloat(QStringLiteral("0.000"), value * 14.5038) + QStringLiteral(" psi"));
 }
 

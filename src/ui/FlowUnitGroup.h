@@ -27,6 +27,9 @@ public:
 
     // Row 1 of the reference list: a mass unit.
     static constexpr int GramsRow = 1;
+    // The reference pressures the group accepts.
+    static constexpr double MinReferencePressure_BarA = 0.01;
+    static constexpr double MaxReferencePressure_BarA = 1000;
 
 signals:
     // The mouse entered the reference list (the window shows its explanation).

@@ -158,5 +158,7 @@ void TGUIF::Autoscrolltolastline1Click() {
 }
 
 void TGUIF::Cleargraphdiscarddata1Click() {
+    // What is about to be discarded is kept in a data log first.
+    fCore->FlowDataSave(true, QStringLiteral("ClearGraphClick"));
     ClearGraph(true);
 }

@@ -112,6 +112,7 @@ void TGUIF::ConnectHandlers() {
     connect(ListViewDevices, &TDeviceListView::Clicked, this, &TGUIF::ListViewDevicesClick);
     connect(ListViewDevices, &TDeviceListView::KeyUp, this, &TGUIF::ListViewDevicesClick);
     connect(ListViewDevices, &TDeviceListView::Changed, this, &TGUIF::ListViewDevicesChange);
+    connect(ListViewDevices, &TDeviceListView::FocusChanged, this, &TGUIF::ShowFocusedDevice);
 
     connect(segment->ListViewSegmentProgram, &QTreeWidget::itemSelectionChanged, this,
             &TGUIF::ListViewSegmentProgramChange);
@@ -121,6 +122,13 @@ void TGUIF::ConnectHandlers() {
             &TGUIF::RtDoubleEditSegmentTimeValueChanged);
     connect(segment->RtDoubleEditSegmentFlow, &TRtDoubleEdit::valueChanged, this,
             &TGUIF::RtDoubleEditSegmentFlowValueChanged);
+    // The echo labels also tell when an entry stops being usable.
+    connect(segment->RtDoubleEditSegmentTime, &TRtDoubleEdit::EntryValidityChanged, this,
+            &TGUIF::RtDoubleEditSegmentTimeValueChanged);
+    connect(segment->RtDoubleEditSegmentFlow, &TRtDoubleEdit::EntryValidityChanged, this,
+            &TGUIF::UpdateGasFlowUnits);
+    connect(direct->RtDoubleEditDirectControlDesiredFlow, &TRtDoubleEdit::EntryValidityChanged, this,
+            &TGUIF::UpdateGasFlowUnits);
     connect(segment->ButtonSegmentApply, &QPushButton::clicked, this, &TGUIF::ButtonSegmentApplyClick);
     connect(segment->ButtonSegmentDelete, &QPushButton::clicked, this, &TGUIF::ButtonSegmentDeleteClick);
     connect(segment->ButtonSegmentProgramStart, &QPushButton::clicked, this,
@@ -130,7 +138,10 @@ void TGUIF::ConnectHandlers() {
 
     connect(direct->RtDoubleEditDirectControlDesiredFlow, &TRtDoubleEdit::valueChanged, this,
             &TGUIF::RtDoubleEditDirectControlDesiredFlowValueChanged);
-    connect(direct->ButtonApplyFlow, &QPushButton::clicked, this, [this] { fCore->ButtonApplyFlowClick(); });
+    connect(direct->ButtonApplyFlow, &QPushButton::clicked, this, [this] {
+        if (EntriesValid({TabSheetDirectControl->RtDoubleEditDirectControlDesiredFlow}))
+            fCore->ButtonApplyFlowClick();
+    });
     connect(direct->ButtonDirectControlStop, &QPushButton::clicked, this,
             [this] { fCore->ButtonSegmentProgramStopClick(); });
 
@@ -181,9 +192,11 @@ void TGUIF::Searchdevices1Click() {
     fCore->Searchdevices1Click();
     fSearching = false;
     LabelSearchProgress->hide();
+    ShowFocusedDevice();
     qCDebug(lcMainForm) << "Device search ended," << ListViewDevices->RowCount() << "devices listed";
 }
 
 void TGUIF::Resetsoftware1Click() {
     fCore->Resetsoftware1Click();
+    ShowFocusedDevice();
 }

@@ -209,6 +209,9 @@ private:
     // Device-list lookup without the log line of GetSelectedDevice.
     bool FocusedDevice(TDeviceInfo& Device) const;
     void ShowDeviceControls(const TDeviceInfo& Device);
+    // Every tab follows the focused device; with none, no device's values stay in view.
+    void ShowFocusedDevice();
+    void ShowNoDevice();
     QCPCurve* EnsureSeries(QHash<QString, QCPCurve*>& series, const TDeviceInfo& Device, bool flow);
     void StyleSeries(QCPCurve* curve, const TDeviceInfo& Device, bool flow);
     void PlaceShutdownPanel();

@@ -1,47 +1,157 @@
 #include "ui/NumberEdits.h"
 
 #include "base/NumberFormat.h"
+#include "base/OperatorMessage.h"
 #include "segments/TextUtils.h"
 
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <charconv>
+#include <cmath>
 #include <limits>
 
-static bool ReadNumber(const QString& text, double& value) {
-    const QString trimmed = text.trimmed();
-    return TryStrToFloatSystem(trimmed, value) || TryStrToFloatDot(trimmed, value);
+bool ReadOperatorNumber(const QString& text, double& value) {
+    QString unified = text.trimmed();
+    unified.replace(QLatin1Char(','), QLatin1Char('.'));
+    return TryStrToFloatDot(unified, value);
 }
 
-TRtDoubleEdit::TRtDoubleEdit(QWidget* parent) : QDoubleSpinBox(parent) {
-    // Values like 0.0589621 g/min must keep every digit the operator typed or was shown.
-    setDecimals(15);
-    setRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
-    setButtonSymbols(QAbstractSpinBox::NoButtons);
-    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+// The value rounded to `digits` significant digits, so that a computed value shows no binary
+// noise ("45.807479456..." becomes "45.8075" with six digits).
+static double RoundToSignificant(double value, int digits) {
+    if (!std::isfinite(value) || value == 0)
+        return value;
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);
+    double rounded = value;
+    std::from_chars(buf, res.ptr, rounded);
+    return rounded;
+}
+
+TRtDoubleEdit::TRtDoubleEdit(QWidget* parent)
+    : QLineEdit(parent), fMinimum(-std::numeric_limits<double>::max()),
+      fMaximum(std::numeric_limits<double>::max()) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setText(QStringLiteral("0"));
+    connect(this, &QLineEdit::textChanged, this, &TRtDoubleEdit::TextEdited);
 }
 
-QString TRtDoubleEdit::textFromValue(double value) const {
-    return FloatToStr(value);
-}
-
-double TRtDoubleEdit::valueFromText(const QString& text) const {
+void TRtDoubleEdit::SetLimits(double minimum, double maximum, bool minimumExcluded) {
+    fMinimum = minimum;
+    fMaximum = maximum;
+    fMinimumExcluded = minimumExcluded;
     double v = 0;
-    return ReadNumber(text, v) ? v : value();
+    const bool valid = ReadOperatorNumber(text(), v) && InRange(v);
+    // A valid entry shows the value (a value set by the program rounded): keep it exact.
+    Judge(valid, fValid && InRange(fValue) ? fValue : v);
 }
 
-QValidator::State TRtDoubleEdit::validate(QString& text, int&) const {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed == QLatin1String("-") || trimmed == QLatin1String("+"))
-        return QValidator::Intermediate;
+void TRtDoubleEdit::SetSignificantDigits(int digits) {
+    fSignificantDigits = qBound(1, digits, 15);
+    updateGeometry();
+}
+
+void TRtDoubleEdit::SetValue(double v) {
+    const QString shown = FloatToStr(RoundToSignificant(v, fSignificantDigits));
+    fSettingText = true;
+    setText(shown);
+    fSettingText = false;
+    Judge(std::isfinite(v) && InRange(v), v);
+}
+
+void TRtDoubleEdit::ShowNoValue() {
+    fSettingText = true;
+    clear();
+    fSettingText = false;
+}
+
+bool TRtDoubleEdit::InRange(double v) const {
+    return (fMinimumExcluded ? v > fMinimum : v >= fMinimum) && v <= fMaximum;
+}
+
+void TRtDoubleEdit::TextEdited() {
+    if (fSettingText)
+        return;
     double v = 0;
-    if (!ReadNumber(trimmed, v)) {
-        // A number being typed ("1e", "2.") is not yet readable but may become so.
-        static const QString partial = QStringLiteral("0123456789.,eE+- ");
-        for (QChar c : trimmed)
-            if (!partial.contains(c))
-                return QValidator::Invalid;
-        return QValidator::Intermediate;
+    const bool valid = ReadOperatorNumber(text(), v) && InRange(v);
+    Judge(valid, v);
+}
+
+void TRtDoubleEdit::Judge(bool valid, double v) {
+    const bool wasValid = fValid;
+    fValid = valid;
+    ShowValidity();
+    if (valid && v != fValue) {
+        fValue = v;
+        emit valueChanged(v);
     }
-    return (v >= minimum() && v <= maximum()) ? QValidator::Acceptable : QValidator::Intermediate;
+    if (wasValid != valid)
+        emit EntryValidityChanged(valid);
+}
+
+void TRtDoubleEdit::ShowValidity() {
+    // An empty palette inherits the window's colours.
+    QPalette colours;
+    if (!fValid) {
+        colours.setColor(QPalette::Base, QColor(255, 215, 215));
+        colours.setColor(QPalette::Text, QColor(160, 0, 0));
+    }
+    setPalette(colours);
+    const bool limited =
+        fMinimum > -std::numeric_limits<double>::max() || fMaximum < std::numeric_limits<double>::max();
+    if (!fValid)
+        setToolTip(EntryProblem());
+    else
+        setToolTip(limited ? QStringLiteral("Allowed: ") + RangeText() : QString());
+}
+
+QString TRtDoubleEdit::RangeText() const {
+    const bool low = fMinimum > -std::numeric_limits<double>::max();
+    const bool high = fMaximum < std::numeric_limits<double>::max();
+    if (low && high)
+        return (fMinimumExcluded ? QStringLiteral("above %1 up to %2") : QStringLiteral("from %1 to %2"))
+            .arg(FloatToStr(fMinimum), FloatToStr(fMaximum));
+    if (low)
+        return (fMinimumExcluded ? QStringLiteral("above %1") : QStringLiteral("from %1 up"))
+            .arg(FloatToStr(fMinimum));
+    if (high)
+        return QStringLiteral("up to %1").arg(FloatToStr(fMaximum));
+    return QStringLiteral("any number");
+}
+
+QString TRtDoubleEdit::EntryProblem() const {
+    return QStringLiteral("\"%1\" is not a number %2").arg(text(), RangeText());
+}
+
+QString TRtDoubleEdit::InvalidEntryMessage() const {
+    return fCaption + QStringLiteral(": ") + EntryProblem();
+}
+
+int TRtDoubleEdit::DigitsWidth() const {
+    // Sign, point, the digits and an exponent ("-1.23456E-10").
+    const int chars = fSignificantDigits + 6;
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize text(fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0'))),
+                     fontMetrics().height());
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, text + QSize(8, 4), this).width();
+}
+
+QSize TRtDoubleEdit::sizeHint() const {
+    return QSize(DigitsWidth(), QLineEdit::sizeHint().height());
+}
+
+QSize TRtDoubleEdit::minimumSizeHint() const {
+    return QSize(DigitsWidth(), QLineEdit::minimumSizeHint().height());
+}
+
+bool EntriesValid(const QList<const TRtDoubleEdit*>& edits) {
+    for (const TRtDoubleEdit* edit : edits)
+        if (!edit->EntryValid()) {
+            ShowMessage(edit->InvalidEntryMessage());
+            return false;
+        }
+    return true;
 }
 
 TRtIntegerEdit::TRtIntegerEdit(QWidget* parent) : QSpinBox(parent) {

@@ -1,24 +1,74 @@
 #pragma once
 
-#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QSpinBox>
 
-// A numeric edit box: a value within limits, shown in the general number format, with a
-// value-changed notification (valueChanged). Typing accepts the system decimal separator
-// and a point.
-class TRtDoubleEdit : public QDoubleSpinBox {
+// Reads a number as an operator types it: blanks around it are ignored, "," and "." both
+// mark the decimals whatever the system's locale, an exponent ("1e-3") is allowed. Anything
+// else (letters, inner blanks, digit grouping, a second separator) is not a number.
+bool ReadOperatorNumber(const QString& text, double& value);
+
+// A numeric edit box. What the operator types stays exactly as typed; while it reads as a
+// number within the limits it is the box's value (valueChanged tells), otherwise the box is
+// shown invalid (colour and a tip naming the allowed range) and keeps its last valid value.
+// Commands ask EntryValid() first and refuse with InvalidEntryMessage().
+class TRtDoubleEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TRtDoubleEdit(QWidget* parent = nullptr);
-    void SetLimits(double minimum, double maximum) { setRange(minimum, maximum); }
-    double Value() const { return value(); }
-    void SetValue(double v) { setValue(v); }
 
-protected:
-    QString textFromValue(double value) const override;
-    double valueFromText(const QString& text) const override;
-    QValidator::State validate(QString& text, int& pos) const override;
+    // The box's caption as the operator sees it ("Setpoint, %"), for messages.
+    void SetCaption(const QString& caption) { fCaption = caption; }
+    QString Caption() const { return fCaption; }
+    // Allowed values; with minimumExcluded the minimum itself is not allowed (a pressure
+    // above 0). The current entry is judged again.
+    void SetLimits(double minimum, double maximum, bool minimumExcluded = false);
+    // How many significant digits a value set by the program shows (typed text is kept).
+    void SetSignificantDigits(int digits);
+
+    // The last valid value, at full precision.
+    double Value() const { return fValue; }
+    // Shows the value with the box's significant digits and keeps it at full precision.
+    void SetValue(double v);
+    // Empties a display box (nothing to show); its value and state stay.
+    void ShowNoValue();
+
+    bool EntryValid() const { return fValid; }
+    // "from 0 to 100", "above 0 up to 1000", "any number".
+    QString RangeText() const;
+    // Why the entry is refused: "\"150\" is not a number from 0 to 100".
+    QString EntryProblem() const;
+    // The caption and the problem, for a command that refuses the entry.
+    QString InvalidEntryMessage() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void valueChanged(double value);
+    // The entry became valid or invalid.
+    void EntryValidityChanged(bool valid);
+
+private:
+    bool InRange(double v) const;
+    void TextEdited();
+    void Judge(bool valid, double v);
+    void ShowValidity();
+    int DigitsWidth() const;
+
+    QString fCaption;
+    double fMinimum;
+    double fMaximum;
+    bool fMinimumExcluded = false;
+    int fSignificantDigits = 10;
+    double fValue = 0;
+    bool fValid = true;
+    bool fSettingText = false;
 };
+
+// True when every box holds a valid entry; otherwise the first invalid one is named in a
+// message to the operator, so the command using them can refuse.
+bool EntriesValid(const QList<const TRtDoubleEdit*>& edits);
 
 // Whole numbers within limits, for loop counts.
 class TRtIntegerEdit : public QSpinBox {

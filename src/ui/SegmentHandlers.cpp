@@ -39,10 +39,16 @@ void TGUIF::SetTimeUnit(const QString& aUnit) {
     const QString caption = QStringLiteral("Time, ") + fTimeUnitLetter;
     RtGraph2DMain->XAxis1()->setLabel(caption);
     TabSheetMixtures->LabelMixSegmentsTime->setText(caption);
-    TabSheetSegment->LabelSegmentStartTime->setText(QStringLiteral("Start time, ") + fTimeUnitLetter);
+    TSegmentTab* segment = TabSheetSegment;
+    segment->LabelSegmentStartTime->setText(QStringLiteral("Start time, ") + fTimeUnitLetter);
+    segment->RtDoubleEditSegmentTime->SetCaption(segment->LabelSegmentStartTime->text());
     TabSheet1->MixDesignGroupBox->setTitle(caption);
     RtGraph2DMain->SetTimeUnitFactor(fTimeUnitFactor);
-    // The entered start time now stands for a different number of minutes.
+    // The entered start time keeps its moment in the new unit. An invalid entry stays as typed
+    // for the operator to correct.
+    TRtDoubleEdit* time = segment->RtDoubleEditSegmentTime;
+    if (time->EntryValid() && previousFactor != fTimeUnitFactor)
+        time->SetValue(time->Value() * previousFactor / fTimeUnitFactor);
     RtDoubleEditSegmentTimeValueChanged();
     DesignerTimeUnitChanged(previousFactor);
 
@@ -73,6 +79,11 @@ void TGUIF::ListViewSegmentProgramMouseUp(const QPoint& globalPos) {
 }
 
 void TGUIF::RtDoubleEditSegmentTimeValueChanged() {
+    const TRtDoubleEdit* time = TabSheetSegment->RtDoubleEditSegmentTime;
+    if (!time->EntryValid()) {
+        TabSheetSegment->LabelSegmentStartTimeTimeConversions->setText(time->EntryProblem());
+        return;
+    }
     const double minutes = TabSheetSegment->RtDoubleEditSegmentTime->Value() * fTimeUnitFactor;
     TabSheetSegment->LabelSegmentStartTimeTimeConversions->setText(DurationText(false, minutes));
 }
@@ -83,6 +94,9 @@ void TGUIF::RtDoubleEditSegmentFlowValueChanged() {
 
 void TGUIF::RtDoubleEditDirectControlDesiredFlowValueChanged() {
     UpdateGasFlowUnits();
+    // An invalid entry is not the device's setpoint; it keeps the last valid one.
+    if (!TabSheetDirectControl->RtDoubleEditDirectControlDesiredFlow->EntryValid())
+        return;
     TDeviceInfo device;
     if (!fCore->GetSelectedDevice(device))
         return;
@@ -93,6 +107,8 @@ void TGUIF::RtDoubleEditDirectControlDesiredFlowValueChanged() {
 
 void TGUIF::ButtonSegmentApplyClick() {
     TSegmentTab* tab = TabSheetSegment;
+    if (!EntriesValid({tab->RtDoubleEditSegmentTime, tab->RtDoubleEditSegmentFlow}))
+        return;
     TSegmentList rows = tab->ListViewSegmentProgram->Rows();
     TSegmentEdit edit;
     edit.Time = tab->RtDoubleEditSegmentTime->Value();

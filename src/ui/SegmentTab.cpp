@@ -42,12 +42,17 @@ TSegmentTab::TSegmentTab(QWidget* parent)
     LabelSelectedDeviceNameRole->setObjectName(QStringLiteral("LabelSelectedDeviceNameRole"));
     RtDoubleEditDevMaxFlow->setObjectName(QStringLiteral("RtDoubleEditDevMaxFlow"));
     RtDoubleEditDevMaxFlow->setEnabled(false);
+    RtDoubleEditDevMaxFlow->SetCaption(QStringLiteral("Maximum flow"));
+    // Full scales and unit conversions carry about six significant digits.
+    RtDoubleEditDevMaxFlow->SetSignificantDigits(6);
     LabelSpecifiedFlowUnit->setObjectName(QStringLiteral("LabelSpecifiedFlowUnit"));
     RtDoubleEditSegmentTime->setObjectName(QStringLiteral("RtDoubleEditSegmentTime"));
+    RtDoubleEditSegmentTime->SetCaption(LabelSegmentStartTime->text());
     RtDoubleEditSegmentTime->SetLimits(0, 1e9);
     LabelSegmentStartTimeTimeConversions->setObjectName(
         QStringLiteral("LabelSegmentStartTimeTimeConversions"));
     RtDoubleEditSegmentFlow->setObjectName(QStringLiteral("RtDoubleEditSegmentFlow"));
+    RtDoubleEditSegmentFlow->SetCaption(QStringLiteral("Segment flow, %"));
     RtDoubleEditSegmentFlow->SetLimits(0, 100);
     LabelResultingFlowinSpecifiedUnit->setObjectName(QStringLiteral("LabelResultingFlowinSpecifiedUnit"));
     ButtonSegmentType->setObjectName(QStringLiteral("ButtonSegmentType"));
@@ -88,12 +93,10 @@ TSegmentTab::TSegmentTab(QWidget* parent)
     grid->addWidget(EditNote, 5, 1, 1, 3);
     grid->addWidget(RadioGroupSegmentTerminationType, 6, 1, 1, 3);
     grid->setColumnStretch(2, 1);
-    const int editWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000000000000"));
+    // The number boxes size themselves to their digits; the type button matches them.
+    const int editWidth = RtDoubleEditSegmentTime->sizeHint().width();
     grid->setColumnMinimumWidth(1, editWidth);
-    for (QWidget* edit :
-         {static_cast<QWidget*>(RtDoubleEditDevMaxFlow), static_cast<QWidget*>(RtDoubleEditSegmentTime),
-          static_cast<QWidget*>(RtDoubleEditSegmentFlow), static_cast<QWidget*>(ButtonSegmentType)})
-        edit->setMaximumWidth(editWidth);
+    ButtonSegmentType->setMaximumWidth(editWidth);
     for (QLabel* info : {LabelSpecifiedFlowUnit, LabelSegmentStartTimeTimeConversions,
                          LabelResultingFlowinSpecifiedUnit, LabelSelectedDeviceNameRole}) {
         info->setTextInteractionFlags(Qt::TextSelectableByMouse);
