@@ -14,7 +14,10 @@ QString DurationText(bool compact, double minutes) {
     if (!compact) {
         text += FloatToStr(days) + (days == 1 ? QStringLiteral(" day, ") : QStringLiteral(" days, "));
         text += FloatToStr(hours) + (hours == 1 ? QStringLiteral(" hour, ") : QStringLiteral(" hours, "));
-        text += FloatToStr(rest) + (rest == 1 ? QStringLiteral(" minute, ") : QStringLiteral(" minutes, "));
+        // Taking whole days and hours off leaves binary noise in the last digits; a
+        // nanominute is finer than any time the program keeps.
+        const double shown = std::round(rest * 1e9) / 1e9;
+        text += FloatToStr(shown) + (shown == 1 ? QStringLiteral(" minute, ") : QStringLiteral(" minutes, "));
         text.chop(2);
         return text;
     }

@@ -141,6 +141,7 @@ TEST(DurationText, LongAndCompactForms) {
         {false, 1501.5, "1 day, 1 hour, 1.5 minutes"},
         {false, 2 * 1440 + 120 + 1, "2 days, 2 hours, 1 minute"},
         {false, 0, "0 days, 0 hours, 0 minutes"},
+        {false, 1501.123456, "1 day, 1 hour, 1.123456 minutes"}, // no noise left by the subtraction
         {true, 90.5, "1h 30m 30s"},
         {true, 2880, "2d"},
         {true, 0, ""},
