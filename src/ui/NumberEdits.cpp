@@ -34,6 +34,10 @@ TRtDoubleEdit::TRtDoubleEdit(QWidget* parent)
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setText(QStringLiteral("0"));
     connect(this, &QLineEdit::textChanged, this, &TRtDoubleEdit::TextEdited);
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (fValid)
+            fCommitted = fValue;
+    });
 }
 
 void TRtDoubleEdit::SetLimits(double minimum, double maximum, bool minimumExcluded) {
@@ -44,6 +48,8 @@ void TRtDoubleEdit::SetLimits(double minimum, double maximum, bool minimumExclud
     const bool valid = ReadOperatorNumber(text(), v) && InRange(v);
     // A valid entry shows the value (a value set by the program rounded): keep it exact.
     Judge(valid, fValid && InRange(fValue) ? fValue : v);
+    if (valid)
+        fCommitted = fValue;
 }
 
 void TRtDoubleEdit::SetSignificantDigits(int digits) {
@@ -56,7 +62,10 @@ void TRtDoubleEdit::SetValue(double v) {
     fSettingText = true;
     setText(shown);
     fSettingText = false;
-    Judge(std::isfinite(v) && InRange(v), v);
+    const bool valid = std::isfinite(v) && InRange(v);
+    if (valid)
+        fCommitted = v;
+    Judge(valid, v);
 }
 
 void TRtDoubleEdit::ShowNoValue() {
@@ -81,9 +90,12 @@ void TRtDoubleEdit::Judge(bool valid, double v) {
     const bool wasValid = fValid;
     fValid = valid;
     ShowValidity();
-    if (valid && v != fValue) {
-        fValue = v;
-        emit valueChanged(v);
+    // While typing, each valid text is the value ("1" and "15" on the way to "150"); an
+    // invalid one falls back to the value of the last finished entry.
+    const double value = valid ? v : fCommitted;
+    if (value != fValue) {
+        fValue = value;
+        emit valueChanged(value);
     }
     if (wasValid != valid)
         emit EntryValidityChanged(valid);

@@ -10,8 +10,9 @@ bool ReadOperatorNumber(const QString& text, double& value);
 
 // A numeric edit box. What the operator types stays exactly as typed; while it reads as a
 // number within the limits it is the box's value (valueChanged tells), otherwise the box is
-// shown invalid (colour and a tip naming the allowed range) and keeps its last valid value.
-// Commands ask EntryValid() first and refuse with InvalidEntryMessage().
+// shown invalid (colour and a tip naming the allowed range) and its value is the last valid
+// entry the operator finished (or the program set). Commands ask EntryValid() first and
+// refuse with InvalidEntryMessage().
 class TRtDoubleEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -62,6 +63,7 @@ private:
     bool fMinimumExcluded = false;
     int fSignificantDigits = 10;
     double fValue = 0;
+    double fCommitted = 0; // the value of the last finished entry (left, or set by the program)
     bool fValid = true;
     bool fSettingText = false;
 };

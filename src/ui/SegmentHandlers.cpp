@@ -94,9 +94,6 @@ void TGUIF::RtDoubleEditSegmentFlowValueChanged() {
 
 void TGUIF::RtDoubleEditDirectControlDesiredFlowValueChanged() {
     UpdateGasFlowUnits();
-    // An invalid entry is not the device's setpoint; it keeps the last valid one.
-    if (!TabSheetDirectControl->RtDoubleEditDirectControlDesiredFlow->EntryValid())
-        return;
     TDeviceInfo device;
     if (!fCore->GetSelectedDevice(device))
         return;
