@@ -18,6 +18,8 @@ void TGUIF::MemoMixRecipeChange() {
 
 void TGUIF::ButtonMixSegmentsAddClick() {
     TMixturesTab* tab = TabSheetMixtures;
+    if (!EntriesValid({tab->RtDoubleEditMixSegmentsAddTime}))
+        return;
     // Read afresh: the devices may have changed since the recipe was last evaluated.
     MemoMixRecipeChange();
     fCore->Recipes().ButtonMixSegmentsAddClick(tab->MemoMixRecipe->toPlainText(),

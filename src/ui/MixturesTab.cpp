@@ -31,6 +31,7 @@ TMixturesTab::TMixturesTab(QWidget* parent)
     EditMixtureName->setObjectName(QStringLiteral("EditMixtureName"));
     GroupBoxMixSegments->setObjectName(QStringLiteral("GroupBoxMixSegments"));
     RtDoubleEditMixSegmentsAddTime->setObjectName(QStringLiteral("RtDoubleEditMixSegmentsAddTime"));
+    RtDoubleEditMixSegmentsAddTime->SetCaption(LabelMixSegmentsTime->text());
     RtDoubleEditMixSegmentsAddTime->SetLimits(0, 1e9);
     EditNoteMixture->setObjectName(QStringLiteral("EditNoteMixture"));
     ButtonMixSegmentsAdd->setObjectName(QStringLiteral("ButtonMixSegmentsAdd"));

@@ -17,6 +17,13 @@
 #include <QMenu>
 #include <QPushButton>
 
+// A time entered in the displayed unit keeps its moment when the unit changes. An invalid
+// entry stays as typed for the operator to correct.
+static void KeepMoment(TRtDoubleEdit* time, double previousFactor, double factor) {
+    if (time->EntryValid() && previousFactor != factor)
+        time->SetValue(time->Value() * previousFactor / factor);
+}
+
 void TGUIF::SetTimeUnit(const QString& aUnit) {
     const double previousFactor = fTimeUnitFactor;
     if (aUnit == QLatin1String("MINUTE")) {
@@ -39,16 +46,14 @@ void TGUIF::SetTimeUnit(const QString& aUnit) {
     const QString caption = QStringLiteral("Time, ") + fTimeUnitLetter;
     RtGraph2DMain->XAxis1()->setLabel(caption);
     TabSheetMixtures->LabelMixSegmentsTime->setText(caption);
+    TabSheetMixtures->RtDoubleEditMixSegmentsAddTime->SetCaption(caption);
+    KeepMoment(TabSheetMixtures->RtDoubleEditMixSegmentsAddTime, previousFactor, fTimeUnitFactor);
     TSegmentTab* segment = TabSheetSegment;
     segment->LabelSegmentStartTime->setText(QStringLiteral("Start time, ") + fTimeUnitLetter);
     segment->RtDoubleEditSegmentTime->SetCaption(segment->LabelSegmentStartTime->text());
     TabSheet1->MixDesignGroupBox->setTitle(caption);
     RtGraph2DMain->SetTimeUnitFactor(fTimeUnitFactor);
-    // The entered start time keeps its moment in the new unit. An invalid entry stays as typed
-    // for the operator to correct.
-    TRtDoubleEdit* time = segment->RtDoubleEditSegmentTime;
-    if (time->EntryValid() && previousFactor != fTimeUnitFactor)
-        time->SetValue(time->Value() * previousFactor / fTimeUnitFactor);
+    KeepMoment(segment->RtDoubleEditSegmentTime, previousFactor, fTimeUnitFactor);
     RtDoubleEditSegmentTimeValueChanged();
     DesignerTimeUnitChanged(previousFactor);
 

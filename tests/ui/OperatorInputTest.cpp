@@ -10,6 +10,7 @@
 #include "ui/FlowUnitDisplays.h"
 #include "ui/FlowUnitGroup.h"
 #include "ui/GraphView.h"
+#include "ui/MixturesTab.h"
 #include "ui/SegmentListView.h"
 #include "ui/SegmentTab.h"
 
@@ -105,6 +106,11 @@ void OperatorInputTest::InvalidEntriesAreRefusedByName() {
     QCOMPARE(f.Messages().last(),
              QStringLiteral("Start time, m: \"-3\" is not a number from 0 to 1000000000"));
     QCOMPARE(Device(f, 0).SegmentProgram, program);
+    TMixturesTab* mixtures = f.Window->TabSheetMixtures;
+    TWindowFixture::Type(mixtures->RtDoubleEditMixSegmentsAddTime, QStringLiteral("x"));
+    QTest::mouseClick(mixtures->ButtonMixSegmentsAdd, Qt::LeftButton);
+    QCOMPARE(f.Messages().last(), QStringLiteral("Time, m: \"x\" is not a number from 0 to 1000000000"));
+    QCOMPARE(Device(f, 0).SegmentProgram, program);
 
     // A reference pressure of 0 is refused, not turned into a tiny one.
     TFlowUnitGroup* unit = f.Window->TabSheetConfigure->GroupBoxFlowUnit;
@@ -166,12 +172,16 @@ void OperatorInputTest::TimeUnitKeepsTheStartMoment() {
     TWindowFixture f;
     f.ClickDevice(1);
     TSegmentTab* segment = f.Window->TabSheetSegment;
+    TRtDoubleEdit* mixtureTime = f.Window->TabSheetMixtures->RtDoubleEditMixSegmentsAddTime;
     TWindowFixture::Type(segment->RtDoubleEditSegmentTime, QStringLiteral("3"));
+    TWindowFixture::Type(mixtureTime, QStringLiteral("90"));
     f.Action("Day1")->trigger();
     QCOMPARE(segment->RtDoubleEditSegmentTime->text(), QStringLiteral("0.002083333333"));
+    QCOMPARE(mixtureTime->Value() * 1440, 90.0);
     QCOMPARE(segment->LabelSegmentStartTimeTimeConversions->text(), DurationText(false, 3));
     f.Action("Hour1")->trigger();
     QCOMPARE(segment->RtDoubleEditSegmentTime->text(), QStringLiteral("0.05"));
+    QCOMPARE(mixtureTime->text(), QStringLiteral("1.5"));
     TWindowFixture::Type(segment->RtDoubleEditSegmentFlow, QStringLiteral("10"));
     QTest::mouseClick(segment->ButtonSegmentApply, Qt::LeftButton);
     // Stored as 3 minutes (between the demo's 2.5 and 3.5), not 3 hours or days.
