@@ -58,7 +58,7 @@ public:
             device.COMPort = QStringLiteral("COM%1").arg(i + 1);
             device.ControlMode = dcmSegment;
             device.SegmentProgram = kProgram;
-            device.FlowStartTime = Now();
+            device.FlowStartTime = MonotonicNow();
             device.ThreadMFC = new TMFCThread();
             fThreads.append(device.ThreadMFC);
             fCore.DevicesLocal().Append(device);
@@ -67,7 +67,7 @@ public:
     // Every controller delivers a fresh frame; the clock moves on so that a data row is due.
     void Tick(double seconds = 3.5) {
         fClock.AdvanceSeconds(seconds);
-        const TDateTime now = Now();
+        const TMonotonicTime now = MonotonicNow();
         for (TMFCThread* thread : fThreads) {
             thread->GUIIn.DeviceStatus.DataTime = now;
             thread->GUIIn.DeviceStatus.FlowRate_mass = 32000;

@@ -1,5 +1,6 @@
 #include "base/DateTime.h"
 
+#include <QElapsedTimer>
 #include <atomic>
 #include <cmath>
 
@@ -9,24 +10,58 @@ const TSystemClock kSystemClock;
 std::atomic<const TClock*> gClock{&kSystemClock};
 } // namespace
 
-TDateTime TSystemClock::Now() const { return DateTimeFromQDateTime(QDateTime::currentDateTime()); }
-
-TDateTime TFakeClock::Now() const {
-    const double step = fStepPerRead.load();
-    if (step == 0.0)
-        return fNow.load();
-    return fNow.fetch_add(step);
+TDateTime TSystemClock::Now() const {
+    return DateTimeFromQDateTime(QDateTime::currentDateTime());
 }
 
-void TFakeClock::Advance(double days) { fNow.fetch_add(days); }
+TMonotonicTime TSystemClock::Monotonic() const {
+    // Started with the first reading; QElapsedTimer runs on the system's monotonic clock.
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return 1.0 + double(started.nsecsElapsed()) / 1e6 / MSecsPerDay;
+}
 
-void SetClock(const TClock* clock) { gClock.store(clock ? clock : &kSystemClock); }
+TMonotonicTime TFakeClock::Read() const {
+    const double step = fStepPerRead.load();
+    if (step == 0.0)
+        return fMonotonic.load();
+    return fMonotonic.fetch_add(step);
+}
 
-TDateTime Now() { return gClock.load()->Now(); }
+TDateTime TFakeClock::Now() const {
+    return Read() + fLocalOffset.load();
+}
 
-TScopedClock::TScopedClock(const TClock* clock) : fPrevious(gClock.load()) { SetClock(clock); }
+TMonotonicTime TFakeClock::Monotonic() const {
+    return Read();
+}
 
-TScopedClock::~TScopedClock() { SetClock(fPrevious); }
+void TFakeClock::Advance(double days) {
+    fMonotonic.fetch_add(days);
+}
+
+void SetClock(const TClock* clock) {
+    gClock.store(clock ? clock : &kSystemClock);
+}
+
+TDateTime Now() {
+    return gClock.load()->Now();
+}
+
+TMonotonicTime MonotonicNow() {
+    return gClock.load()->Monotonic();
+}
+
+TScopedClock::TScopedClock(const TClock* clock) : fPrevious(gClock.load()) {
+    SetClock(clock);
+}
+
+TScopedClock::~TScopedClock() {
+    SetClock(fPrevious);
+}
 
 TDateTime DateTimeFromQDateTime(const QDateTime& dt) {
     return double(kEpoch.daysTo(dt.date())) + double(dt.time().msecsSinceStartOfDay()) / MSecsPerDay;

@@ -5,7 +5,7 @@
 #include "gas/GasTable.h"
 
 double TDeviceInfo::Elapsed_min() const {
-    return (Now() - FlowStartTime) * MinutesPerDay;
+    return (MonotonicNow() - FlowStartTime) * MinutesPerDay;
 }
 
 QString TDeviceInfo::Fluidname() const {

@@ -31,15 +31,15 @@ struct TDeviceInfo {
     tDeviceControlMode ControlMode = dcmSegment;
     QString SegmentProgram;
     TSegProgTermination SegmentProgramTermination = tspttKeep;
-    TDateTime FlowStartTime = 0;
+    TMonotonicTime FlowStartTime = 0; // monotonic: elapsed program time survives clock changes
     QString Errors;
-    TDateTime LastHandled = 0; // time stamp of the last MFC frame the engine consumed
+    TMonotonicTime LastHandled = 0; // monotonic time stamp of the last MFC frame the engine consumed
     TMFCThread* ThreadMFC = nullptr;
     TPSD4Thread* ThreadPump = nullptr;
     QObject* Led = nullptr; // owned by the view; the core only hands it back
     QList<tDatapoint> Data;
 
-    // Minutes since FlowStartTime (never started: minutes since 1899).
+    // Minutes since FlowStartTime on the monotonic clock (never started: since the clock's origin).
     double Elapsed_min() const;
     // The short name of an MFC's gas ("Mixture" for mixtures, "Unconfigured" for -1), "Pump"
     // for the pump. An identifier the gas table does not hold raises EGasError.

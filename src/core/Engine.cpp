@@ -55,11 +55,11 @@ void TCore::TimerEngineTimer() {
     tickStart.start();
 
     TTick tick;
-    const TDateTime now = Now();
-    if (now > fLastDataRowTime + DataRowInterval_s / SecondsPerDay) {
+    // The interval on the monotonic clock, the row's time stamp in local time.
+    if (MonotonicNow() > fLastDataRowTime + DataRowInterval_s / SecondsPerDay) {
         tick.RowDue = true;
-        tick.RowTime = now;
-        tick.RowPrefix = DataRowPrefix(now);
+        tick.RowTime = Now();
+        tick.RowPrefix = DataRowPrefix(tick.RowTime);
     }
 
     for (int i = 0; i < fDevicesLocal.Count(); ++i) {
@@ -227,7 +227,7 @@ void TCore::DataRowStep(const TTick& Tick) {
     fMemoData.Append(lines);
     fView.DataTableAppended(lines);
     DataCsvRow(Tick.RowTime, Tick.CsvColumns, Tick.CsvValues);
-    fLastDataRowTime = Now();
+    fLastDataRowTime = MonotonicNow();
     if (fAutoScrollToLastLine)
         fView.DataTableScrollToLastLine();
 }

@@ -12,7 +12,7 @@ void TCore::ButtonSegmentProgramStartClick() {
             continue;
         fView.MM(QStringLiteral("Start segment program for ") + device.NameRole);
         device.ControlMode = dcmSegment;
-        device.FlowStartTime = Now();
+        device.FlowStartTime = MonotonicNow();
         FlowSerie(device, 0, 0, true);
         if (!fDevicesLocal.UpdateDevice(device))
             fView.MM(QStringLiteral("Starting segment program failed for: ") + device.NameRole);
@@ -61,7 +61,8 @@ void TCore::ButtonApplyFlowClick() {
                      FloatToStr(device.Setpoint_pct) + QStringLiteral(" %"));
             if (device.ControlMode != dcmDirect) {
                 device.ControlMode = dcmDirect;
-                device.FlowStartTime = Now(); // a device already under direct control keeps its graph
+                device.FlowStartTime =
+                    MonotonicNow(); // a device already under direct control keeps its graph
             }
             if (fDevicesLocal.UpdateDevice(device))
                 fView.DeviceListSetCell(device.COMPort, dlcState, DeviceStateText(device));

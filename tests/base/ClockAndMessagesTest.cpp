@@ -22,6 +22,30 @@ TEST(Clock, FakeClockReplacesNowAndRestores) {
     EXPECT_NEAR(Now(), before, 1.0 / MinutesPerDay);
 }
 
+TEST(Clock, LocalClockChangesLeaveMonotonicTimeRunning) {
+    TFakeClock fake(45000.25);
+    TScopedClock scope(&fake);
+    const TMonotonicTime start = MonotonicNow();
+    EXPECT_GT(start, 0.0);
+    fake.AdvanceMinutes(30);
+    fake.ChangeLocalClockHours(-1); // autumn: back one hour
+    EXPECT_NEAR((Now() - 45000.25) * MinutesPerDay, -30, 1e-6);
+    EXPECT_NEAR((MonotonicNow() - start) * MinutesPerDay, 30, 1e-6);
+    fake.AdvanceMinutes(30);
+    fake.ChangeLocalClockHours(2); // and forward again
+    EXPECT_NEAR((Now() - 45000.25) * MinutesPerDay, 120, 1e-6);
+    EXPECT_NEAR((MonotonicNow() - start) * MinutesPerDay, 60, 1e-6);
+    // Setting the reading is time passing: both move.
+    fake.Set(45000.25 + 3.0 / 24);
+    EXPECT_NEAR((MonotonicNow() - start) * MinutesPerDay, 120, 1e-6);
+
+    SetClock(nullptr);
+    const TMonotonicTime a = MonotonicNow();
+    QThread::msleep(20);
+    EXPECT_GE((MonotonicNow() - a) * SecondsPerDay, 0.015);
+    SetClock(&fake);
+}
+
 TEST(Clock, DayCountMatchesCalendar) {
     // 1 January 2000 00:00 is day 36526; noon adds one half.
     const QDateTime noon(QDate(2000, 1, 1), QTime(12, 0));

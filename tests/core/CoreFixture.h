@@ -74,7 +74,7 @@ protected:
     }
     // A fresh status frame: counts of 64000 full scale, MaxFlowgpm the full scale in g/min.
     void Frame(TMFCThread* thread, double counts, double maxFlowgpm = 1.0) {
-        thread->GUIIn.DeviceStatus.DataTime = Now();
+        thread->GUIIn.DeviceStatus.DataTime = MonotonicNow();
         thread->GUIIn.DeviceStatus.FlowRate_mass = counts;
         thread->GUIIn.DeviceStatus.MaxFlowgpm = maxFlowgpm;
     }

@@ -114,7 +114,7 @@ TEST(DeviceInfo, ElapsedMinutesFollowTheClock) {
     TFakeClock clock(46000.25);
     TScopedClock scoped(&clock);
     TDeviceInfo device;
-    device.FlowStartTime = Now();
+    device.FlowStartTime = MonotonicNow();
     clock.AdvanceSeconds(90);
     EXPECT_NEAR(device.Elapsed_min(), 1.5, 1e-6);
 }

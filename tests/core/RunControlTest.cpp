@@ -15,7 +15,7 @@ TEST_F(RunControl, StartActsOnSelectedConfiguredDevicesOnly) {
     AttachIdleMFCThread(QStringLiteral("COMX"));
     AttachIdlePumpThread(QStringLiteral("PUMP"));
     Row(QStringLiteral("COMX")).ControlMode = dcmDirect; // running under direct control
-    Row(QStringLiteral("COMX")).FlowStartTime = Now() - 1.0;
+    Row(QStringLiteral("COMX")).FlowStartTime = MonotonicNow() - 1.0;
     Clock.AdvanceSeconds(5);
     View.Select({QStringLiteral("COMX"), QStringLiteral("COMY"), QStringLiteral("PUMP")});
 
@@ -25,7 +25,7 @@ TEST_F(RunControl, StartActsOnSelectedConfiguredDevicesOnly) {
         View.LogStartingWith(QStringLiteral("Start segment program for ")),
         (QStringList{"Start segment program for Virtual Demo", "Start segment program for Humidifier"}));
     EXPECT_EQ(Device(QStringLiteral("COMX")).ControlMode, dcmSegment);
-    EXPECT_DOUBLE_EQ(Device(QStringLiteral("COMX")).FlowStartTime, Now());
+    EXPECT_DOUBLE_EQ(Device(QStringLiteral("COMX")).FlowStartTime, MonotonicNow());
     EXPECT_NEAR(Device(QStringLiteral("COMX")).Elapsed_min(), 0, 1e-9);
     EXPECT_EQ(Device(QStringLiteral("COMY")).ControlMode, dcmDirect); // unconfigured: left alone
     EXPECT_EQ(Device(QStringLiteral("PUMP")).ControlMode, dcmSegment);
@@ -94,7 +94,7 @@ TEST_F(RunControl, ApplyUsesEachDevicesOwnDesiredSetpoint) {
     EXPECT_EQ(View.Row(QStringLiteral("COMX"))->Cells[dlcState], QStringLiteral("Direct"));
 
     // A second Apply keeps the start time, so the graph goes on.
-    const TDateTime started = Device(QStringLiteral("COMX")).FlowStartTime;
+    const TMonotonicTime started = Device(QStringLiteral("COMX")).FlowStartTime;
     Clock.AdvanceSeconds(30);
     Core.ButtonApplyFlowClick();
     EXPECT_DOUBLE_EQ(Device(QStringLiteral("COMX")).FlowStartTime, started);

@@ -60,7 +60,8 @@ TEST_F(SegmentRun, SegmentProgramsRunOnSimulatedControllersAndAnEmulatedPump) {
         // The next frames of both controllers carry the new time.
         ASSERT_TRUE(WaitUntil(
             [&] {
-                return x->GUIIn.DeviceStatus.DataTime >= Now() && y->GUIIn.DeviceStatus.DataTime >= Now();
+                return x->GUIIn.DeviceStatus.DataTime >= MonotonicNow() &&
+                       y->GUIIn.DeviceStatus.DataTime >= MonotonicNow();
             },
             5000));
         const qsizetype lines = Core.MemoData().LineCount();

@@ -15,7 +15,7 @@ TEST(AlicatStatusFrame, FullFrameWithStatusCodes) {
     const QString reply = QStringLiteral("A +01.013 +025.00 -000.50 +16000 +32000 0012.5 N2 MOV XYZ VOV");
     QString problem;
     ASSERT_TRUE(ParseAlicatStatusFrame(reply, QStringLiteral("A"), data, problem)) << problem.toStdString();
-    EXPECT_DOUBLE_EQ(data.DataTime, 45500.25);
+    EXPECT_DOUBLE_EQ(data.DataTime, clock.Monotonic());
     EXPECT_DOUBLE_EQ(data.Pressure, 1.013);
     EXPECT_DOUBLE_EQ(data.Temp, 25.0);
     EXPECT_DOUBLE_EQ(data.FlowRate_vol, -0.5);

@@ -71,7 +71,7 @@ protected:
 
     // Waits until the user-interface side holds a status newer than the one it holds now.
     bool WaitForFreshStatus(int timeoutMs = CyclesTimeoutMs) {
-        const TDateTime seen = Status().DataTime;
+        const TMonotonicTime seen = Status().DataTime;
         return WaitUntil([&] { return Status().DataTime > seen; }, timeoutMs);
     }
 
@@ -109,9 +109,10 @@ TEST_F(MFCThreadTest, FirstCycleSelectsGasAndReadsFullScaleBeforeItsFirstPoll) {
     EXPECT_NEAR(Status().MaxFlowgpm, fullScale_gmin, fullScale_gmin * 1e-3);
     EXPECT_EQ(Status().GasSN, GetGas_ID(N2).NameShort);
     EXPECT_TRUE(Status().Raw.startsWith("A:A "));
-    // Time stamps come from the program's clock.
-    EXPECT_GT(Status().DataTime, 46000.5);
-    EXPECT_LT(Status().DataTime, 46000.5 + 1.0 / MinutesPerDay);
+    // Time stamps come from the program's monotonic clock.
+    const TMonotonicTime started = clock.Monotonic();
+    EXPECT_GT(Status().DataTime, 1.0);
+    EXPECT_LT(Status().DataTime, started);
 }
 
 struct TSetpointCase {

@@ -55,7 +55,7 @@ protected:
     }
 
     bool WaitForFreshCycle() {
-        const TDateTime seen = fThread->GUIIn.DataTime;
+        const TMonotonicTime seen = fThread->GUIIn.DataTime;
         return WaitUntil([&] { return fThread->GUIIn.DataTime > seen; }, CyclesTimeoutMs);
     }
 

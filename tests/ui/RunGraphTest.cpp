@@ -26,7 +26,7 @@ private:
     static void TickWithFrame(TWindowFixture& f, int row, double flow_pct) {
         TMFCThread* thread = f.Window->Core().DevicesLocal()[row].ThreadMFC;
         QVERIFY(thread);
-        thread->GUIIn.DeviceStatus.DataTime = Now();
+        thread->GUIIn.DeviceStatus.DataTime = MonotonicNow();
         thread->GUIIn.DeviceStatus.FlowRate_mass = flow_pct / 100 * 64000;
         thread->GUIIn.DeviceStatus.MaxFlowgpm = 0.06;
         f.Window->Core().TimerEngineTimer();

@@ -34,7 +34,7 @@ private:
 // Once the controller is initialised, FlowRate_mass and SetpointFromDevice are in counts
 // (64000 = full scale) and Pressure in bar absolute.
 struct TAlicatData {
-    TDateTime DataTime = 0.0;
+    TMonotonicTime DataTime = 0.0; // when the frame came in, monotonic
     double Pressure = 0.0;
     double Temp = 0.0;
     double FlowRate_vol = 0.0;

@@ -49,7 +49,7 @@ bool ParseAlicatStatusFrame(const QString& reply, const QString& role, TAlicatDa
         problem = QStringLiteral("gas field is not a gas name: ") + fields.at(7);
         return false;
     }
-    data.DataTime = Now();
+    data.DataTime = MonotonicNow();
     data.Pressure = readings[0];
     data.Temp = readings[1];
     data.FlowRate_vol = readings[2];

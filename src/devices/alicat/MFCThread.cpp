@@ -61,7 +61,7 @@ void TMFCThread::SimulatedCycle() {
     Log(Name + " Simulated ");
     QRandomGenerator* random = QRandomGenerator::global();
     msleep(500 + random->bounded(500));
-    ThreadOut.DeviceStatus.DataTime = Now();
+    ThreadOut.DeviceStatus.DataTime = MonotonicNow();
     ThreadOut.DeviceStatus.FlowRate_mass = random->bounded(1000) / 1000.0;
     if (ThreadIn.ToTerminate)
         ThreadOut.IsTerminated = true;
@@ -101,7 +101,7 @@ void TMFCThread::ControllerCycle() {
     } else {
         Log(Name + " Status read OK ");
         ThreadOut.DeviceStatus = status;
-        ThreadOut.DeviceStatus.DataTime = Now();
+        ThreadOut.DeviceStatus.DataTime = MonotonicNow();
         ThreadOut.DeviceStatus.MaxFlowgpm = MFC->MaxFlow_gpm;
         fZeroConfirmed = status.SetpointFromDevice == 0;
         if (ThreadIn.ToTerminate) {

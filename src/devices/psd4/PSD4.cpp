@@ -18,7 +18,7 @@ constexpr double kStopLimit_s = 5.0;
 constexpr unsigned long kStopPollMS = 100;
 constexpr unsigned long kWaitPollMS = 250;
 
-double SecondsBetween(TDateTime from, TDateTime to) {
+double SecondsBetween(TMonotonicTime from, TMonotonicTime to) {
     return (to - from) * SecondsPerDay;
 }
 
@@ -124,13 +124,13 @@ namespace {
 // than the real time that passed: a frozen test clock must not make a wait endless.
 class TWaitClock {
 public:
-    TWaitClock() : fStarted(Now()) { fReal.start(); }
-    double Seconds(TDateTime at) const {
+    TWaitClock() : fStarted(MonotonicNow()) { fReal.start(); }
+    double Seconds(TMonotonicTime at) const {
         return std::max(SecondsBetween(fStarted, at), double(fReal.elapsed()) / 1000.0);
     }
 
 private:
-    TDateTime fStarted;
+    TMonotonicTime fStarted;
     QElapsedTimer fReal;
 };
 } // namespace
@@ -144,7 +144,7 @@ bool TPSD4::Stop() {
             return pState == ps_No_error;
         QThread::msleep(kStopPollMS);
         SendCommand(QStringLiteral("Q"), response, true);
-        if (started.Seconds(Now()) > kStopLimit_s)
+        if (started.Seconds(MonotonicNow()) > kStopLimit_s)
             return false;
     }
 }
@@ -156,7 +156,7 @@ bool TPSD4::WaitUntilFree(double TimeOut_s) {
     TSerialResponse response;
     while (pBusy && elapsed_s <= TimeOut_s) {
         QThread::msleep(kWaitPollMS);
-        const TDateTime asked = Now();
+        const TMonotonicTime asked = MonotonicNow();
         SendCommand(QStringLiteral("Q"), response, true);
         elapsed_s = started.Seconds(asked);
     }

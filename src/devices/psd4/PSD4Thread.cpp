@@ -60,7 +60,7 @@ void TPSD4Thread::Execute() {
                 ThreadOut.Command = StopCommand;
                 ThreadOut.Setpoint = 0;
                 ThreadOut.Achieved_µlpm = 0;
-                ThreadOut.DataTime = Now();
+                ThreadOut.DataTime = MonotonicNow();
                 continue;
             }
             // No new command while a stop is pending: it would set the pump going again.
@@ -81,7 +81,7 @@ void TPSD4Thread::Execute() {
         // not answer, refuses or reports an error is not asked again at once: do not spin.
         if (exchanged && (Pump->State() == ps_Undefined || ThreadOut.CommState != csAnswering))
             PauseMs(FailedCycleWaitMs);
-        ThreadOut.DataTime = Now();
+        ThreadOut.DataTime = MonotonicNow();
     }
     Synchronize(); // lets the user-interface side see IsTerminated
 }

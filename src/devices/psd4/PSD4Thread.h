@@ -12,8 +12,8 @@ class TPSD4;
 
 // What the pump worker and the user-interface side hand each other, copied whole.
 struct TPSD4ThreadData {
-    // Outward: time of the worker's last cycle.
-    TDateTime DataTime = 0.0;
+    // Outward: monotonic time of the worker's last cycle.
+    TMonotonicTime DataTime = 0.0;
     // Inward: the wanted dispense setpoint (fraction 0 to 1 of the pump's maximum) that
     // belongs to Command. Outward: the setpoint of the command last applied; 0 after "TR".
     double Setpoint = 0.0;
