@@ -13,7 +13,8 @@
 #include <QEventLoop>
 
 TCore::TCore(TCoreView& View, const QString& BaseFolder, QObject* Parent)
-    : QObject(Parent), fView(View), fFolders(BaseFolder), fDataCsv(fFolders.Logs()) {
+    : QObject(Parent), fView(View), fFolders(BaseFolder), fDataCsv(fFolders.Logs()),
+      fDataLogFiles(fFolders.Logs()), fEventLog(fFolders.Logs()) {
     InitializeGasModule();
     LogInitialization(lcDeviceInfo());
     for (const TDeviceInfo& device : DemoDevices())

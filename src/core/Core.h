@@ -3,8 +3,10 @@
 #include "core/AppFolders.h"
 #include "core/CoreView.h"
 #include "core/DataCsvLog.h"
+#include "core/DataLogFiles.h"
 #include "core/DataTable.h"
 #include "core/DevicesLocal.h"
+#include "core/EventLog.h"
 #include "core/RecipeTool.h"
 #include "segments/SegmentProgram.h"
 #include "serial/PortNames.h"
@@ -85,8 +87,12 @@ public:
 
     // --- Files ---
     // Writes the data table to "Logs" when forced, or when it holds data and a minute has
-    // passed since the last write.
+    // passed since the last write (then superseding the previous minute's file).
     void FlowDataSave(bool ForceSave, const QString& Suffix);
+    // Appends log pane text (lines ended by line feeds) to the run's event log. A failure is
+    // reported in the pane once, and again only after a write succeeded in between.
+    void EventLogAppend(const QString& Text);
+    const TEventLog& EventLog() const { return fEventLog; }
     void SaveSegmentProgramAs1Click();
     void LoadSegmentProgram2Click();
     // Appends the four header lines of the data table.
@@ -114,9 +120,10 @@ public:
     // The "Auto-scroll to last line" menu check.
     bool AutoScrollToLastLine() const { return fAutoScrollToLastLine; }
     void SetAutoScrollToLastLine(bool On) { fAutoScrollToLastLine = On; }
-    TDateTime LastDataSave() const { return fLastDataSave; }
-    void SetLastDataSave(TDateTime Time) { fLastDataSave = Time; }
-    TDateTime LastDataRowTime() const { return fLastDataRowTime; }
+    // Both on the monotonic clock.
+    TMonotonicTime LastDataSave() const { return fLastDataSave; }
+    void SetLastDataSave(TMonotonicTime Time) { fLastDataSave = Time; }
+    TMonotonicTime LastDataRowTime() const { return fLastDataRowTime; }
     // Worker threads that were told to give up and have not ended yet.
     int PendingThreadCount() const;
 
@@ -161,12 +168,15 @@ private:
     TDataTable fMemoData;
     TDataCsvLog fDataCsv;
     bool fDataCsvFailed = false;
+    TDataLogFiles fDataLogFiles;
+    TEventLog fEventLog;
+    bool fEventLogFailing = false;
     TRecipeTool fRecipes{fDevicesLocal, fView};
     QStringList fLastDataHeader; // the header block that names the rows being written
     QTimer fTimerEngine;
     QTimer fGeneralLedOff; // one reused timer: the general LED blinks on every tick
-    TDateTime fLastDataRowTime = 0;
-    TDateTime fLastDataSave = 0;
+    TMonotonicTime fLastDataRowTime = 0;
+    TMonotonicTime fLastDataSave = 0;
     bool fAutoScrollToLastLine = true;
     bool fSearchDone = false;
     bool fInTick = false;

@@ -4,15 +4,29 @@
 #include <QDir>
 
 void TCore::FlowDataSave(bool ForceSave, const QString& Suffix) {
-    const TDateTime now = Now();
+    const TMonotonicTime now = MonotonicNow();
     const bool due = !fMemoData.IsBlank() && fLastDataSave + 1.0 / MinutesPerDay < now;
     if (!ForceSave && !due)
         return;
-    const QString path = QDir(fFolders.Logs()).filePath(DataLogFileName(now, Suffix));
+    // Only the engine's own minute saves are periodic; every forced save gets a file of its own.
+    QString path;
     QString error;
-    if (!WriteFileAtomically(path, fMemoData.FileText(), error))
+    if (!fDataLogFiles.Save(fMemoData, DataLogFileName(Now(), Suffix), !ForceSave, path, error))
         fView.MM(QStringLiteral("Saving the data log failed: ") + QDir::toNativeSeparators(path) +
                  QStringLiteral(": ") + error);
     // Also after a failure: the next attempt comes a minute later, not on every tick.
     fLastDataSave = now;
+}
+
+void TCore::EventLogAppend(const QString& Text) {
+    QString error;
+    if (fEventLog.Append(Text, error)) {
+        fEventLogFailing = false;
+        return;
+    }
+    if (fEventLogFailing)
+        return;
+    fEventLogFailing = true; // the report itself goes to the event log and fails there silently
+    fView.MM(QStringLiteral("Writing the event log failed: ") + QDir::toNativeSeparators(fEventLog.Path()) +
+             QStringLiteral(": ") + error);
 }

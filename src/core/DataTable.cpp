@@ -31,16 +31,18 @@ void TDataTable::Append(const QStringList& Lines) {
 void TDataTable::Clear() {
     fLines.clear();
     fNonBlankLines = 0;
+    ++fGeneration;
 }
 
-QByteArray TDataTable::FileText() const {
+QByteArray TDataTable::FileText(qsizetype FirstLine) const {
+    const qsizetype first = qBound(qsizetype(0), FirstLine, fLines.size());
     qsizetype size = 0;
-    for (const QString& line : fLines)
-        size += line.size() + 2;
+    for (qsizetype i = first; i < fLines.size(); ++i)
+        size += fLines.at(i).size() + 2;
     QByteArray text;
     text.reserve(size + size / 8); // a few multi-byte characters (µ) in the header lines
-    for (const QString& line : fLines) {
-        text += line.toUtf8();
+    for (qsizetype i = first; i < fLines.size(); ++i) {
+        text += fLines.at(i).toUtf8();
         text += "\r\n";
     }
     return text;

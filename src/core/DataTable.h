@@ -12,15 +12,18 @@ public:
     void Append(const QString& Line);
     void Append(const QStringList& Lines);
     void Clear();
+    // Changes with every Clear: lines counted before belong to another table.
+    quint64 Generation() const { return fGeneration; }
     qsizetype LineCount() const { return fLines.size(); }
     const QString& Line(qsizetype Index) const { return fLines.at(Index); }
     const QStringList& Lines() const { return fLines; }
     // True when the text holds nothing but blanks and line breaks.
     bool IsBlank() const { return fNonBlankLines == 0; }
-    // The file form: every line ended by CR LF.
-    QByteArray FileText() const;
+    // The file form: every line from FirstLine on, each ended by CR LF.
+    QByteArray FileText(qsizetype FirstLine = 0) const;
 
 private:
     QStringList fLines;
+    quint64 fGeneration = 0;
     qsizetype fNonBlankLines = 0;
 };

@@ -18,7 +18,7 @@ TEST_F(DataLog, AutoSavesNeedDataForcedSavesWriteEvenAnEmptyTable) {
     EXPECT_TRUE(LogFile(LogFiles().first()).isEmpty());
 }
 
-TEST_F(DataLog, OneSnapshotPerMinuteEachHoldingTheWholeTable) {
+TEST_F(DataLog, OneSaveAMinuteTheNewFileHoldingTheWholeTableAndReplacingThePrevious) {
     Core.DataTableColumns();
     Core.FlowDataSave(false, QStringLiteral("auto")); // the first save of a run is due at once
     const QString first = QStringLiteral("2024-07-31 14_05 log auto.txt");
@@ -34,7 +34,7 @@ TEST_F(DataLog, OneSnapshotPerMinuteEachHoldingTheWholeTable) {
     Clock.AdvanceSeconds(31);
     Core.FlowDataSave(false, QStringLiteral("auto"));
     const QString second = QStringLiteral("2024-07-31 14_06 log auto.txt");
-    ASSERT_EQ(LogFiles(), (QStringList{first, second}));
+    ASSERT_EQ(LogFiles(), (QStringList{second}));
     const QByteArray secondText = LogFile(second);
     EXPECT_TRUE(secondText.startsWith(firstText));
     EXPECT_EQ(secondText.count("\r\n"), 8);
