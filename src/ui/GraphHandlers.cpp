@@ -13,27 +13,7 @@
 // Symbols are 25 at the design resolution of 168 pixels per inch.
 static constexpr int DesignSymbolSize = 25;
 
-QCPCurve* TGUIF::SegmentSeries(const QString& port) const {
-    return fSegmentSeries.value(port.trimmed());
-}
-QCPCurve* TGUIF::FlowSeries(const QString& port) const {
-    return fFlowSeries.value(port.trimmed());
-}
-
-QCPCurve* TGUIF::EnsureSeries(QHash<QString, QCPCurve*>& series, const TDeviceInfo& Device, bool flow) {
-    const QString port = Device.COMPort.trimmed();
-    QCPCurve* curve = series.value(port);
-    if (!curve) {
-        curve = RtGraph2DMain->CreateSeries(port +
-                                            (flow ? QStringLiteral(" flow") : QStringLiteral(" segments")));
-        series.insert(port, curve);
-    }
-    return curve;
-}
-
-void TGUIF::StyleSeries(QCPCurve* curve, const TDeviceInfo& Device, bool flow) {
-    const QColor color = QColor::fromRgba(Device.Color);
-    curve->setPen(QPen(color, flow ? 3 : 2));
+static QCPScatterStyle::ScatterShape SymbolShape(const TDeviceInfo& Device) {
     QCPScatterStyle::ScatterShape shape = QCPScatterStyle::ssTriangle; // the simulated MFC
     switch (Device.DevType) {
     case dtMFCA:
@@ -48,16 +28,48 @@ void TGUIF::StyleSeries(QCPCurve* curve, const TDeviceInfo& Device, bool flow) {
     case dtMFCDemo:
         break;
     }
-    if (flow)
-        curve->setScatterStyle(
-            QCPScatterStyle(shape, QPen(Qt::black, 2), QBrush(color), Scaled(DesignSymbolSize)));
-    else
-        curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+    return shape;
+}
+
+QCPCurve* TGUIF::SegmentSeries(const QString& port) const {
+    return fSegmentSeries.value(port.trimmed());
+}
+QCPGraph* TGUIF::FlowSeries(const QString& port) const {
+    return fFlowSeries.value(port.trimmed());
+}
+
+QCPCurve* TGUIF::EnsureSegmentSeries(const TDeviceInfo& Device) {
+    const QString port = Device.COMPort.trimmed();
+    QCPCurve* curve = fSegmentSeries.value(port);
+    if (!curve) {
+        curve = RtGraph2DMain->CreateSeries(port + QStringLiteral(" segments"));
+        fSegmentSeries.insert(port, curve);
+    }
+    curve->setPen(QPen(QColor::fromRgba(Device.Color), 2));
+    curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+    return curve;
+}
+
+// Measured flows come in time order, so they are a time-ordered graph: only the part in view
+// is drawn and dense stretches are thinned.
+QCPGraph* TGUIF::EnsureFlowSeries(const TDeviceInfo& Device) {
+    const QString port = Device.COMPort.trimmed();
+    QCPGraph* graph = fFlowSeries.value(port);
+    if (!graph) {
+        graph = RtGraph2DMain->CreateTimeSeries(port + QStringLiteral(" flow"));
+        fFlowSeries.insert(port, graph);
+    }
+    const QColor color = QColor::fromRgba(Device.Color);
+    if (graph->pen().color() != color || graph->scatterStyle().shape() != SymbolShape(Device)) {
+        graph->setPen(QPen(color, 3));
+        graph->setScatterStyle(QCPScatterStyle(SymbolShape(Device), QPen(Qt::black, 2), QBrush(color),
+                                               Scaled(DesignSymbolSize)));
+    }
+    return graph;
 }
 
 void TGUIF::SegmentSerie(const TDeviceInfo& aDevice, bool) {
-    QCPCurve* curve = EnsureSeries(fSegmentSeries, aDevice, false);
-    StyleSeries(curve, aDevice, false);
+    QCPCurve* curve = EnsureSegmentSeries(aDevice);
     RtGraph2DMain->ClearSeries(curve);
     const QString& program = aDevice.SegmentProgram;
     const int count = SegmentCount(program);
@@ -87,12 +99,11 @@ void TGUIF::SegmentSerie(const TDeviceInfo& aDevice, bool) {
 }
 
 void TGUIF::FlowSerie(const TDeviceInfo& Device, double X, double Y, bool Clear) {
-    QCPCurve* curve = EnsureSeries(fFlowSeries, Device, true);
-    StyleSeries(curve, Device, true);
+    QCPGraph* graph = EnsureFlowSeries(Device);
     if (Clear)
-        RtGraph2DMain->ClearSeries(curve);
+        RtGraph2DMain->ClearSeries(graph);
     else
-        RtGraph2DMain->AddPoint(curve, X, Y);
+        RtGraph2DMain->AddPoint(graph, X, Y);
 }
 
 void TGUIF::ClearGraph(bool RemoveData) {
@@ -109,15 +120,24 @@ void TGUIF::ClearGraph(bool RemoveData) {
 }
 
 void TGUIF::MemoSegmentsUpdate() {
-    QString text;
+    // The engine asks every second; a long program takes a while to lay out, so the table is
+    // rebuilt only when what it shows (programs, unit, selection) changed.
+    QStringList list;
     const QStringList selected = SelectedPorts();
     if (ShowSegmentPrograms1->isChecked() && !selected.isEmpty()) {
-        QStringList list{fTimeUnitLetter, FloatToStr(fTimeUnitFactor)};
+        list = QStringList{fTimeUnitLetter, FloatToStr(fTimeUnitFactor)};
         TDeviceInfo device;
         for (const QString& port : selected)
             if (fCore->DevicesLocal().GetDeviceByPort(port, device))
                 list.append(device.COMPort + QLatin1Char('|') + TypeName(device.DevType) + QLatin1Char('|') +
                             device.SegmentProgram);
+    }
+    if (fSegmentTableShown && list == fSegmentTableSource)
+        return;
+    fSegmentTableSource = list;
+    fSegmentTableShown = true;
+    QString text;
+    if (!list.isEmpty()) {
         const int devices = int(list.size()) - 2;
         text = QStringLiteral(" Segment programs \r\n") + QString(28 + 17 * devices, QLatin1Char('=')) +
                QStringLiteral("\r\n") + FormatSegmentTable(list) + QStringLiteral("\r\n");
@@ -146,8 +166,8 @@ void TGUIF::ShowSegmentPrograms1Click() {
 }
 
 void TGUIF::Showachievedflows1Click() {
-    for (QCPCurve* curve : std::as_const(fFlowSeries))
-        curve->setVisible(Showachievedflows1->isChecked());
+    for (QCPGraph* graph : std::as_const(fFlowSeries))
+        graph->setVisible(Showachievedflows1->isChecked());
     RtGraph2DMain->UpdateNow();
     MemoSegmentsUpdate();
 }

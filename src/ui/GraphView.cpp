@@ -53,6 +53,7 @@ TGraphView::TGraphView(QWidget* parent)
     fTimeHighlight->setName(QStringLiteral("RtLineSeriesTimeHighlight"));
     fTimeHighlight->setPen(QPen(Qt::red, 10));
     fTimeHighlight->setScatterStyle(QCPScatterStyle::ssNone);
+    fExtents.insert(fTimeHighlight, {});
 
     connect(fPlot->selectionRect(), &QCPSelectionRect::accepted, this,
             [this](const QRect& rect, QMouseEvent*) { ZoomToRect(rect); });
@@ -89,47 +90,108 @@ void TGraphView::StyleAxis(QCPAxis* axis) {
     axis->setNumberPrecision(6);
 }
 
+void TGraphView::TExtent::Include(double key, double value) {
+    if (!Any) {
+        Keys = QCPRange(key, key);
+        Values = QCPRange(value, value);
+        Any = true;
+        return;
+    }
+    Keys.expand(key);
+    Values.expand(value);
+}
+
 QCPCurve* TGraphView::CreateSeries(const QString& name) {
     auto* curve = new QCPCurve(XAxis1(), YAxis1());
     curve->setName(name);
     curve->setLineStyle(QCPCurve::lsLine);
-    fPoints.insert(curve, {});
+    fExtents.insert(curve, {});
     return curve;
 }
 
+QCPGraph* TGraphView::CreateTimeSeries(const QString& name) {
+    auto* graph = new QCPGraph(XAxis1(), YAxis1());
+    graph->setName(name);
+    graph->setLineStyle(QCPGraph::lsLine);
+    graph->setAdaptiveSampling(true);
+    fExtents.insert(graph, {});
+    return graph;
+}
+
+template <class Series> void TGraphView::Added(Series* series, double xMinutes, double y) {
+    if (!series || !fExtents.contains(series))
+        return;
+    const double x = RtPointSeriesXValueTransformation(xMinutes);
+    series->addData(x, y);
+    if (std::isfinite(x) && std::isfinite(y))
+        fExtents[series].Include(x, y);
+    ScheduleUpdate();
+}
+
 void TGraphView::AddPoint(QCPCurve* series, double xMinutes, double y) {
-    if (!series || !fPoints.contains(series))
+    Added(series, xMinutes, y);
+}
+
+void TGraphView::AddPoint(QCPGraph* series, double xMinutes, double y) {
+    Added(series, xMinutes, y);
+}
+
+void TGraphView::ClearSeries(QCPAbstractPlottable* series) {
+    if (!series || !fExtents.contains(series))
         return;
-    TPoints& points = fPoints[series];
-    points.X.append(xMinutes);
-    points.Y.append(y);
-    series->addData(RtPointSeriesXValueTransformation(xMinutes), y);
+    if (auto* curve = qobject_cast<QCPCurve*>(series))
+        curve->data()->clear();
+    else if (auto* graph = qobject_cast<QCPGraph*>(series))
+        graph->data()->clear();
+    fExtents[series] = {};
     ScheduleUpdate();
 }
 
-void TGraphView::ClearSeries(QCPCurve* series) {
-    if (!series || !fPoints.contains(series))
-        return;
-    fPoints[series] = {};
-    series->data()->clear();
-    ScheduleUpdate();
+namespace {
+template <class Container> QVector<double> Keys(const Container& data, double factor) {
+    QVector<double> keys;
+    keys.reserve(data.size());
+    for (auto it = data.constBegin(); it != data.constEnd(); ++it)
+        keys.append(it->key * factor);
+    return keys;
 }
 
-void TGraphView::ShowPoints(QCPCurve* curve, const TPoints& points) {
-    QVector<double> shown;
-    shown.reserve(points.X.size());
-    for (double x : points.X)
-        shown.append(RtPointSeriesXValueTransformation(x));
-    curve->setData(shown, points.Y);
+// The shown keys move into a new unit in place: a multiple of the old unit first, then the new.
+template <class Container> void Rescale(Container& data, double oldFactor, double newFactor) {
+    for (auto it = data.begin(); it != data.end(); ++it)
+        it->key = it->key * oldFactor / newFactor;
+}
+} // namespace
+
+QVector<double> TGraphView::XMinutes(QCPAbstractPlottable* series) const {
+    if (auto* curve = qobject_cast<QCPCurve*>(series))
+        return Keys(*curve->data(), fTimeUnitFactor);
+    if (auto* graph = qobject_cast<QCPGraph*>(series))
+        return Keys(*graph->data(), fTimeUnitFactor);
+    return {};
+}
+
+void TGraphView::Recount(QCPAbstractPlottable* series) {
+    TExtent extent;
+    auto include = [&extent](const auto& data) {
+        for (auto it = data.constBegin(); it != data.constEnd(); ++it)
+            if (std::isfinite(it->key) && std::isfinite(it->value))
+                extent.Include(it->key, it->value);
+    };
+    if (auto* curve = qobject_cast<QCPCurve*>(series))
+        include(*curve->data());
+    else if (auto* graph = qobject_cast<QCPGraph*>(series))
+        include(*graph->data());
+    fExtents.insert(series, extent);
 }
 
 void TGraphView::SetTimeHighlight(const QVector<double>& xMinutes, const QVector<double>& y) {
-    TPoints points{xMinutes, y};
-    const auto n = qMin(points.X.size(), points.Y.size());
-    points.X.resize(n);
-    points.Y.resize(n);
-    fPoints.insert(fTimeHighlight, points);
-    ShowPoints(fTimeHighlight, points);
+    const auto n = qMin(xMinutes.size(), y.size());
+    QVector<double> shown(n);
+    for (qsizetype i = 0; i < n; ++i)
+        shown[i] = RtPointSeriesXValueTransformation(xMinutes[i]);
+    fTimeHighlight->setData(shown, y.mid(0, n));
+    Recount(fTimeHighlight);
     ScheduleUpdate();
 }
 
@@ -138,8 +200,14 @@ void TGraphView::SetTimeUnitFactor(double factor) {
         return;
     const double old = fTimeUnitFactor;
     fTimeUnitFactor = factor;
-    for (auto it = fPoints.constBegin(); it != fPoints.constEnd(); ++it)
-        ShowPoints(it.key(), it.value());
+    for (auto it = fExtents.begin(); it != fExtents.end(); ++it) {
+        if (auto* curve = qobject_cast<QCPCurve*>(it.key()))
+            Rescale(*curve->data(), old, factor);
+        else if (auto* graph = qobject_cast<QCPGraph*>(it.key()))
+            Rescale(*graph->data(), old, factor);
+        if (it->Any)
+            it->Keys = QCPRange(it->Keys.lower * old / factor, it->Keys.upper * old / factor);
+    }
     // Zoom steps were taken in the old unit and mean nothing in the new one.
     fZoomStack.clear();
     // Keep the time span in view: the axis ends move into the new unit (with a little
@@ -150,8 +218,8 @@ void TGraphView::SetTimeUnitFactor(double factor) {
 }
 
 bool TGraphView::AnyData() const {
-    for (auto it = fPoints.constBegin(); it != fPoints.constEnd(); ++it)
-        if (it.key()->visible() && !it.key()->data()->isEmpty())
+    for (auto it = fExtents.constBegin(); it != fExtents.constEnd(); ++it)
+        if (it.key()->visible() && it->Any)
             return true;
     return false;
 }
@@ -159,25 +227,18 @@ bool TGraphView::AnyData() const {
 TGraphView::TView TGraphView::HomeView() {
     bool found = false;
     QCPRange keys, values;
-    auto include = [&](QCPCurve* curve) {
-        if (!curve->visible() || curve->data()->isEmpty())
-            return;
-        bool okKey = false, okValue = false;
-        const QCPRange k = curve->getKeyRange(okKey);
-        const QCPRange v = curve->getValueRange(okValue);
-        if (!okKey || !okValue)
-            return;
+    for (auto it = fExtents.constBegin(); it != fExtents.constEnd(); ++it) {
+        if (!it.key()->visible() || !it->Any)
+            continue;
         if (!found) {
-            keys = k;
-            values = v;
+            keys = it->Keys;
+            values = it->Values;
             found = true;
         } else {
-            keys.expand(k);
-            values.expand(v);
+            keys.expand(it->Keys);
+            values.expand(it->Values);
         }
-    };
-    for (auto it = fPoints.constBegin(); it != fPoints.constEnd(); ++it)
-        include(it.key());
+    }
     if (!found)
         return {XAxis1()->range(), YAxis1()->range()};
     auto round = [](TGraphTicker& ticker, QCPRange r) {
@@ -280,20 +341,24 @@ void TGraphView::ThinSymbols() {
     const QCPRange view = XAxis1()->range();
     if (width <= 0 || view.size() <= 0)
         return;
-    for (auto it = fPoints.constBegin(); it != fPoints.constEnd(); ++it) {
-        QCPCurve* curve = it.key();
-        const double size = curve->scatterStyle().size();
-        if (curve->scatterStyle().isNone() || size <= 0 || curve->data()->size() < 2)
-            continue;
-        bool found = false;
-        const QCPRange span = curve->getKeyRange(found);
-        if (!found || span.size() <= 0) {
-            curve->setScatterSkip(0);
-            continue;
+    auto thin = [&](auto* series, const TExtent& extent) {
+        const double size = series->scatterStyle().size();
+        if (series->scatterStyle().isNone() || size <= 0 || series->data()->size() < 2)
+            return;
+        const QCPRange span = extent.Keys;
+        if (!extent.Any || span.size() <= 0) {
+            series->setScatterSkip(0);
+            return;
         }
         // Points per pixel in the current view, assuming they spread evenly over their span.
-        const double pointsPerPixel = curve->data()->size() / span.size() * view.size() / width;
-        curve->setScatterSkip(qMax(0, int(pointsPerPixel * size) - 1));
+        const double pointsPerPixel = series->data()->size() / span.size() * view.size() / width;
+        series->setScatterSkip(qMax(0, int(pointsPerPixel * size) - 1));
+    };
+    for (auto it = fExtents.constBegin(); it != fExtents.constEnd(); ++it) {
+        if (auto* curve = qobject_cast<QCPCurve*>(it.key()))
+            thin(curve, *it);
+        else if (auto* graph = qobject_cast<QCPGraph*>(it.key()))
+            thin(graph, *it);
     }
 }
 

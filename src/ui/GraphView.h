@@ -8,8 +8,10 @@
 class TGraphTicker;
 class QScrollBar;
 
-// The graph of segment programs and measured flows. Series keep their x values in minutes
-// and show them divided by the time-unit factor. Zoom: drag a rectangle; shift + drag pans;
+// The graph of segment programs and measured flows. Series are given x values in minutes and
+// show them divided by the time-unit factor; each point is stored once, in the plot's data, in
+// the shown unit. Measured flows are time-ordered graphs: the plot draws only what is in view
+// and thins dense stretches, so a week of points redraws quickly. Zoom: drag a rectangle; shift + drag pans;
 // a click beside the data area goes back one zoom step, a double click there resets; scroll
 // bars appear while zoomed. When not zoomed both axes follow the data.
 class TGraphView : public QWidget {
@@ -21,11 +23,14 @@ public:
     QCPAxis* XAxis1() const;
     QCPAxis* YAxis1() const;
 
-    // A new line series bound to both axes, drawn in insertion order.
+    // A new line series bound to both axes, drawn in insertion order (segment programs).
     QCPCurve* CreateSeries(const QString& name);
+    // A new series kept in time order (measured flows); points come mostly in time order.
+    QCPGraph* CreateTimeSeries(const QString& name);
     void AddPoint(QCPCurve* series, double xMinutes, double y);
-    void ClearSeries(QCPCurve* series);
-    QVector<double> XMinutes(QCPCurve* series) const { return fPoints.value(series).X; }
+    void AddPoint(QCPGraph* series, double xMinutes, double y);
+    void ClearSeries(QCPAbstractPlottable* series);
+    QVector<double> XMinutes(QCPAbstractPlottable* series) const;
 
     double TimeUnitFactor() const { return fTimeUnitFactor; }
     // Redraws every series in the new unit and moves the upper end of the time axis with it.
@@ -80,12 +85,16 @@ private:
     QSharedPointer<TGraphTicker> fXTicker;
     QSharedPointer<TGraphTicker> fYTicker;
     QCPCurve* fTimeHighlight;
-    // What each series was given: x in minutes, y as is. The curves hold the shown x.
-    struct TPoints {
-        QVector<double> X, Y;
+    // The extent of each series' points in the shown unit, kept up to date as points come, so
+    // that following the data never walks through them.
+    struct TExtent {
+        QCPRange Keys, Values;
+        bool Any = false;
+        void Include(double key, double value);
     };
-    void ShowPoints(QCPCurve* curve, const TPoints& points);
-    QHash<QCPCurve*, TPoints> fPoints;
+    template <class Series> void Added(Series* series, double xMinutes, double y);
+    void Recount(QCPAbstractPlottable* series);
+    QHash<QCPAbstractPlottable*, TExtent> fExtents;
     double fTimeUnitFactor = 1;
     QList<TView> fZoomStack;
     bool fUpdatePending = false;

@@ -11,6 +11,7 @@
 class QAction;
 class QActionGroup;
 class QCPCurve;
+class QCPGraph;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -38,6 +39,9 @@ enum TDirectionTo { tdGUI, tdCODE };
 class TGUIF : public QMainWindow, public TCoreView {
     Q_OBJECT
 public:
+    // Lines the log pane keeps; older ones are only in the run's event log file.
+    static constexpr int LogPaneLines = 10000;
+
     // BaseFolder holds "Segment Programs" and "Logs" (empty: the program's folder).
     explicit TGUIF(const QString& BaseFolder = QString(), QWidget* parent = nullptr);
     ~TGUIF() override;
@@ -105,7 +109,7 @@ public:
     void SegmentSerie(const TDeviceInfo& aDevice, bool Clear);
     // The series drawn for a port (null until first used).
     QCPCurve* SegmentSeries(const QString& port) const;
-    QCPCurve* FlowSeries(const QString& port) const;
+    QCPGraph* FlowSeries(const QString& port) const;
     TStatusLed* GeneralLed() const { return fGeneralLed; }
     // The status LEDs in the status bar, left to right.
     QList<TStatusLed*> StatusLeds() const;
@@ -212,8 +216,8 @@ private:
     // Every tab follows the focused device; with none, no device's values stay in view.
     void ShowFocusedDevice();
     void ShowNoDevice();
-    QCPCurve* EnsureSeries(QHash<QString, QCPCurve*>& series, const TDeviceInfo& Device, bool flow);
-    void StyleSeries(QCPCurve* curve, const TDeviceInfo& Device, bool flow);
+    QCPCurve* EnsureSegmentSeries(const TDeviceInfo& Device);
+    QCPGraph* EnsureFlowSeries(const TDeviceInfo& Device);
     void PlaceShutdownPanel();
     // Keeps the regions in the design proportions until the operator drags a splitter.
     void ApplyDesignProportions();
@@ -226,7 +230,10 @@ private:
     TStatusLed* fGeneralLed = nullptr;
     QLabel* fShutdownPanel = nullptr;
     QHash<QString, QCPCurve*> fSegmentSeries;
-    QHash<QString, QCPCurve*> fFlowSeries;
+    QHash<QString, QCPGraph*> fFlowSeries;
+    // What the segment-program table was last built from.
+    QStringList fSegmentTableSource;
+    bool fSegmentTableShown = false;
     int fDisabledDepth = 0;
     int fDetailsShown = 0; // counts DeviceDetailsUI calls, so a handler sees whether one came
     bool fClosed = false;

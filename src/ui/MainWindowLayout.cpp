@@ -100,6 +100,9 @@ void TGUIF::BuildLayout() {
     PanelBottomMemo = new QWidget(this);
     PanelBottomMemo->setObjectName(QStringLiteral("PanelBottomMemo"));
     MemoMain = new TMemo(QStringLiteral("MemoMain"), PanelBottomMemo);
+    // The pane keeps the latest lines (plus the empty block after the last line break); the
+    // run's event log file keeps them all.
+    MemoMain->setMaximumBlockCount(LogPaneLines + 1);
     PanelHelp = new QWidget(PanelBottomMemo);
     PanelHelp->setObjectName(QStringLiteral("PanelHelp"));
     TuloHTMLTextTips = new QTextBrowser(PanelHelp);

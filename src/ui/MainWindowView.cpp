@@ -21,6 +21,8 @@ void TGUIF::MM(const QString& Message) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     MemoMain->AppendRaw(text);
+    if (fCore)
+        fCore->EventLogAppend(text);
     if (fSearching && Message.startsWith(QLatin1String("Found ports: "))) {
         const QString list = Message.mid(13).trimmed();
         fSearchPortCount = list.isEmpty() ? 0 : int(list.split(QLatin1Char(',')).size());
@@ -38,6 +40,8 @@ void TGUIF::AppendLogText(const QString& Text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     MemoMain->AppendRaw(text);
+    if (fCore)
+        fCore->EventLogAppend(text);
 }
 
 QString TGUIF::ChooseSaveFile(const QString& Caption, const QString& Folder, const QString& Filter,

@@ -31,13 +31,13 @@ private:
         thread->GUIIn.DeviceStatus.MaxFlowgpm = 0.06;
         f.Window->Core().TimerEngineTimer();
     }
-    static QVector<double> Keys(QCPCurve* curve) {
+    template <class Series> static QVector<double> Keys(Series* curve) {
         QVector<double> keys;
         for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it)
             keys.append(it->key);
         return keys;
     }
-    static QVector<double> Values(QCPCurve* curve) {
+    template <class Series> static QVector<double> Values(Series* curve) {
         QVector<double> values;
         for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it)
             values.append(it->value);
@@ -97,7 +97,7 @@ void RunGraphTest::RunningProgramDrawsFlowsAndWritesRows() {
         f.Clock.AdvanceSeconds(15);
         TickWithFrame(f, 0, 50);
     }
-    QCPCurve* flow = f.Window->FlowSeries(QStringLiteral("COMX"));
+    QCPGraph* flow = f.Window->FlowSeries(QStringLiteral("COMX"));
     QVERIFY(flow);
     const QVector<double> x = f.Window->RtGraph2DMain->XMinutes(flow);
     QCOMPARE(x.size(), 12);
@@ -142,7 +142,7 @@ void RunGraphTest::HoursDivideTheShownTimes() {
     TickWithFrame(f, 0, 20);
 
     f.Action("Hour1")->trigger();
-    QCPCurve* flow = f.Window->FlowSeries(QStringLiteral("COMX"));
+    QCPGraph* flow = f.Window->FlowSeries(QStringLiteral("COMX"));
     QCPCurve* segments = f.Window->SegmentSeries(QStringLiteral("COMX"));
     QVERIFY(qAbs(Keys(flow).value(0) - 0.5) < 1e-9);
     QVERIFY(qAbs(f.Window->RtGraph2DMain->XMinutes(flow).value(0) - 30) < 1e-6);

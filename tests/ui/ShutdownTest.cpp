@@ -18,7 +18,10 @@ private slots:
 
 private:
     static QStringList LogFiles(const TWindowFixture& f) {
-        return QDir(f.Folder.filePath(QStringLiteral("Logs"))).entryList(QDir::Files);
+        // Data logs only, not the run's event log.
+        return QDir(f.Folder.filePath(QStringLiteral("Logs")))
+            .entryList(QDir::Files)
+            .filter(QStringLiteral(" log "));
     }
 };
 
