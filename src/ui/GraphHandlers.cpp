@@ -31,27 +31,28 @@ static QCPScatterStyle::ScatterShape SymbolShape(const TDeviceInfo& Device) {
     return shape;
 }
 
-QCPCurve* TGUIF::SegmentSeries(const QString& port) const {
+QCPGraph* TGUIF::SegmentSeries(const QString& port) const {
     return fSegmentSeries.value(port.trimmed());
 }
 QCPGraph* TGUIF::FlowSeries(const QString& port) const {
     return fFlowSeries.value(port.trimmed());
 }
 
-QCPCurve* TGUIF::EnsureSegmentSeries(const TDeviceInfo& Device) {
+// Both series are time-ordered graphs (a program's points come in time order, a step as two
+// points at one time): only the part in view is drawn and dense stretches are thinned, so a
+// program of many thousand lines or a week of flows redraws quickly.
+QCPGraph* TGUIF::EnsureSegmentSeries(const TDeviceInfo& Device) {
     const QString port = Device.COMPort.trimmed();
-    QCPCurve* curve = fSegmentSeries.value(port);
-    if (!curve) {
-        curve = RtGraph2DMain->CreateSeries(port + QStringLiteral(" segments"));
-        fSegmentSeries.insert(port, curve);
+    QCPGraph* graph = fSegmentSeries.value(port);
+    if (!graph) {
+        graph = RtGraph2DMain->CreateTimeSeries(port + QStringLiteral(" segments"));
+        fSegmentSeries.insert(port, graph);
     }
-    curve->setPen(QPen(QColor::fromRgba(Device.Color), 2));
-    curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
-    return curve;
+    graph->setPen(QPen(QColor::fromRgba(Device.Color), 2));
+    graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+    return graph;
 }
 
-// Measured flows come in time order, so they are a time-ordered graph: only the part in view
-// is drawn and dense stretches are thinned.
 QCPGraph* TGUIF::EnsureFlowSeries(const TDeviceInfo& Device) {
     const QString port = Device.COMPort.trimmed();
     QCPGraph* graph = fFlowSeries.value(port);
@@ -69,7 +70,7 @@ QCPGraph* TGUIF::EnsureFlowSeries(const TDeviceInfo& Device) {
 }
 
 void TGUIF::SegmentSerie(const TDeviceInfo& aDevice, bool) {
-    QCPCurve* curve = EnsureSegmentSeries(aDevice);
+    QCPGraph* curve = EnsureSegmentSeries(aDevice);
     RtGraph2DMain->ClearSeries(curve);
     const QString& program = aDevice.SegmentProgram;
     const int count = SegmentCount(program);
@@ -122,22 +123,26 @@ void TGUIF::ClearGraph(bool RemoveData) {
 void TGUIF::MemoSegmentsUpdate() {
     // The engine asks every second; a long program takes a while to lay out, so the table is
     // rebuilt only when what it shows (programs, unit, selection) changed.
-    QStringList list;
+    // The source is kept in parts: an unchanged program is the same shared text, which
+    // compares at once.
+    QStringList source;
     const QStringList selected = SelectedPorts();
     if (ShowSegmentPrograms1->isChecked() && !selected.isEmpty()) {
-        list = QStringList{fTimeUnitLetter, FloatToStr(fTimeUnitFactor)};
+        source = QStringList{fTimeUnitLetter, FloatToStr(fTimeUnitFactor)};
         TDeviceInfo device;
         for (const QString& port : selected)
             if (fCore->DevicesLocal().GetDeviceByPort(port, device))
-                list.append(device.COMPort + QLatin1Char('|') + TypeName(device.DevType) + QLatin1Char('|') +
-                            device.SegmentProgram);
+                source << device.COMPort << TypeName(device.DevType) << device.SegmentProgram;
     }
-    if (fSegmentTableShown && list == fSegmentTableSource)
+    if (fSegmentTableShown && source == fSegmentTableSource)
         return;
-    fSegmentTableSource = list;
+    fSegmentTableSource = source;
     fSegmentTableShown = true;
     QString text;
-    if (!list.isEmpty()) {
+    if (!source.isEmpty()) {
+        QStringList list = source.mid(0, 2);
+        for (qsizetype i = 2; i + 2 < source.size(); i += 3)
+            list.append(source[i] + QLatin1Char('|') + source[i + 1] + QLatin1Char('|') + source[i + 2]);
         const int devices = int(list.size()) - 2;
         text = QStringLiteral(" Segment programs \r\n") + QString(28 + 17 * devices, QLatin1Char('=')) +
                QStringLiteral("\r\n") + FormatSegmentTable(list) + QStringLiteral("\r\n");
@@ -159,7 +164,7 @@ void TGUIF::ShowTable1Click(QAction* item) {
 }
 
 void TGUIF::ShowSegmentPrograms1Click() {
-    for (QCPCurve* curve : std::as_const(fSegmentSeries))
+    for (QCPGraph* curve : std::as_const(fSegmentSeries))
         curve->setVisible(ShowSegmentPrograms1->isChecked());
     RtGraph2DMain->UpdateNow();
     MemoSegmentsUpdate();

@@ -23,9 +23,10 @@ public:
     QCPAxis* XAxis1() const;
     QCPAxis* YAxis1() const;
 
-    // A new line series bound to both axes, drawn in insertion order (segment programs).
+    // A new line series bound to both axes, drawn in insertion order.
     QCPCurve* CreateSeries(const QString& name);
-    // A new series kept in time order (measured flows); points come mostly in time order.
+    // A new series kept in time order (segment programs, measured flows); points should come
+    // in time order, points of equal time keep their order.
     QCPGraph* CreateTimeSeries(const QString& name);
     void AddPoint(QCPCurve* series, double xMinutes, double y);
     void AddPoint(QCPGraph* series, double xMinutes, double y);

@@ -108,7 +108,7 @@ public:
     void UpdateGasFlowUnits();
     void SegmentSerie(const TDeviceInfo& aDevice, bool Clear);
     // The series drawn for a port (null until first used).
-    QCPCurve* SegmentSeries(const QString& port) const;
+    QCPGraph* SegmentSeries(const QString& port) const;
     QCPGraph* FlowSeries(const QString& port) const;
     TStatusLed* GeneralLed() const { return fGeneralLed; }
     // The status LEDs in the status bar, left to right.
@@ -216,7 +216,7 @@ private:
     // Every tab follows the focused device; with none, no device's values stay in view.
     void ShowFocusedDevice();
     void ShowNoDevice();
-    QCPCurve* EnsureSegmentSeries(const TDeviceInfo& Device);
+    QCPGraph* EnsureSegmentSeries(const TDeviceInfo& Device);
     QCPGraph* EnsureFlowSeries(const TDeviceInfo& Device);
     void PlaceShutdownPanel();
     // Keeps the regions in the design proportions until the operator drags a splitter.
@@ -229,7 +229,7 @@ private:
     QString fTimeUnitLetter = QStringLiteral("m");
     TStatusLed* fGeneralLed = nullptr;
     QLabel* fShutdownPanel = nullptr;
-    QHash<QString, QCPCurve*> fSegmentSeries;
+    QHash<QString, QCPGraph*> fSegmentSeries;
     QHash<QString, QCPGraph*> fFlowSeries;
     // What the segment-program table was last built from.
     QStringList fSegmentTableSource;

@@ -98,6 +98,25 @@ void GraphViewTest::SeriesKeepMinutesAndShowTheUnit() {
     fGraph->ClearSeries(series);
     QVERIFY(series->data()->isEmpty());
     QVERIFY(fGraph->XMinutes(series).isEmpty());
+
+    // A time-ordered series: the same, and points of one time (a step) keep their order.
+    QCPGraph* timed = fGraph->CreateTimeSeries(QStringLiteral("timed"));
+    for (const auto& [x, y] : {std::pair{60.0, 10.0}, {90.0, 10.0}, {90.0, 50.0}, {120.0, 50.0}})
+        fGraph->AddPoint(timed, x, y);
+    fGraph->SetTimeUnitFactor(60);
+    QVector<double> keys, values;
+    for (auto it = timed->data()->constBegin(); it != timed->data()->constEnd(); ++it) {
+        keys.append(it->key);
+        values.append(it->value);
+    }
+    QCOMPARE(keys, (QVector<double>{1, 1.5, 1.5, 2}));
+    QCOMPARE(values, (QVector<double>{10, 10, 50, 50}));
+    QCOMPARE(fGraph->XMinutes(timed), (QVector<double>{60, 90, 90, 120}));
+    // The axes follow it: its extent moved into hours with it.
+    fGraph->UpdateNow();
+    QVERIFY(fGraph->XAxis1()->range().upper >= 2 && fGraph->XAxis1()->range().upper < 10);
+    fGraph->ClearSeries(timed);
+    QVERIFY(timed->data()->isEmpty());
 }
 
 void GraphViewTest::AxesFollowTheDataUntilZoomed() {

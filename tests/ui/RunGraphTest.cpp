@@ -49,7 +49,7 @@ void RunGraphTest::SegmentSeriesFollowsTheProgram() {
     TWindowFixture f;
     f.ClickDevice(0);
     // COMX's demo program: 1 100 Ramp, 2 100 Step, 2.5 30 Ramp, 3 50 Step, 3.5 30 Step, 4 0 Ramp.
-    QCPCurve* series = f.Window->SegmentSeries(QStringLiteral("COMX"));
+    QCPGraph* series = f.Window->SegmentSeries(QStringLiteral("COMX"));
     QVERIFY(series);
     QCOMPARE(Keys(series), (QVector<double>{0, 1, 2, 2, 2.5, 3, 3, 3.5, 3.5, 4, 4.04}));
     QCOMPARE(Values(series), (QVector<double>{0, 100, 100, 100, 30, 30, 50, 50, 30, 0, 0}));
@@ -60,7 +60,7 @@ void RunGraphTest::SegmentSeriesFollowsTheProgram() {
     // A first Ramp at 0 starts at its own setpoint; one at 5 with setpoint 0 adds only itself.
     TSegmentTab* tab = f.Window->TabSheetSegment;
     f.ClickDevice(1);
-    QCPCurve* other = f.Window->SegmentSeries(QStringLiteral("COMY"));
+    QCPGraph* other = f.Window->SegmentSeries(QStringLiteral("COMY"));
     QCOMPARE(other->pen().color(), QColor(0, 128, 0));
     const auto load = [&](const QByteArray& program) {
         const QString path = f.Folder.filePath(QStringLiteral("p.txt"));
@@ -143,7 +143,7 @@ void RunGraphTest::HoursDivideTheShownTimes() {
 
     f.Action("Hour1")->trigger();
     QCPGraph* flow = f.Window->FlowSeries(QStringLiteral("COMX"));
-    QCPCurve* segments = f.Window->SegmentSeries(QStringLiteral("COMX"));
+    QCPGraph* segments = f.Window->SegmentSeries(QStringLiteral("COMX"));
     QVERIFY(qAbs(Keys(flow).value(0) - 0.5) < 1e-9);
     QVERIFY(qAbs(f.Window->RtGraph2DMain->XMinutes(flow).value(0) - 30) < 1e-6);
     QCOMPARE(Keys(segments).value(1), 1.0 / 60); // the Ramp to 100 % at 1 minute
