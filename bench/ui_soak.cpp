@@ -1,6 +1,7 @@
 #include "base/DateTime.h"
 #include "core/Core.h"
 #include "devices/alicat/MFCThread.h"
+#include "segments/SegmentEvaluation.h"
 #include "ui/DeviceListView.h"
 #include "ui/GraphView.h"
 #include "ui/MainWindow.h"
@@ -15,10 +16,13 @@
 #include <cmath>
 
 // A week-long run of the core and the window (offscreen, on the fake clock, one tick a
-// simulated second): 8 simulated controllers with segment programs that span the run, one of
-// them 70 000 lines long. At day 0, 1 and 7 it measures the tick's work (core alone, and core
-// plus the window's events), the process' resident memory, the bytes written per simulated day,
-// a full replot of the graph and the segment-table refresh. PELORIX_SOAK_DAYS shortens the run.
+// simulated second): 8 simulated controllers, seven running segment programs that span the run,
+// the first under direct control with a 70 000-line program that the segment table shows (the
+// engine reads a program up to the elapsed time on every tick, so running that one would make
+// the tick grow with the run; its evaluation is measured on its own). At day 0, 1 and 7 it
+// measures the tick's work (core alone, and core plus the window's events), the process'
+// resident memory, the bytes written per simulated day, a full replot of the graph, the
+// segment-table refresh and the long program's evaluation. PELORIX_SOAK_DAYS shortens the run.
 
 namespace {
 
@@ -82,8 +86,17 @@ public:
             fWindow.DeviceListAddRow(device.COMPort, {DeviceStateText(device), ProductName(device.DevType),
                                                       TypeName(device.DevType), device.NameRole});
         }
+        // Program start for all but the first, which goes under direct control; then all are
+        // selected for the segment table.
+        QItemSelectionModel* selection = fWindow.ListViewDevices->selectionModel();
         fWindow.ListViewDevices->selectAll();
+        selection->select(fWindow.ListViewDevices->model()->index(0, 0),
+                          QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
         core.ButtonSegmentProgramStartClick();
+        fWindow.ListViewDevices->selectAll();
+        core.DevicesLocal()[0].Setpoint_pct = 50;
+        core.DevicesLocal()[0].ControlMode = dcmDirect;
+        core.DevicesLocal()[0].FlowStartTime = MonotonicNow();
         QCoreApplication::processEvents();
     }
 
@@ -110,7 +123,7 @@ public:
 
     struct TFigures {
         double TickCore_us = 0, TickWindow_us = 0, RSS_MB = 0, Replot_ms = 0, SegmentRefresh_us = 0,
-               SegmentRebuild_ms = 0, TableLines = 0, GraphPoints = 0;
+               SegmentRebuild_ms = 0, TableLines = 0, GraphPoints = 0, LongProgramEvaluation_us = 0;
     };
     TFigures Measure() {
         QCoreApplication::processEvents();
@@ -145,6 +158,10 @@ public:
         fWindow.MemoSegmentsUpdate();
         f.SegmentRebuild_ms = double(timer.nsecsElapsed()) / 1e6;
 
+        timer.restart();
+        EvaluateSegmentProgram(first.SegmentProgram, fSeconds / 60.0);
+        f.LongProgramEvaluation_us = double(timer.nsecsElapsed()) / 1000.0;
+
         f.RSS_MB = ResidentMB();
         f.TableLines = double(fWindow.Core().MemoData().LineCount());
         for (int i = 0; i < kDevices; ++i)
@@ -173,6 +190,7 @@ void Report(benchmark::State& state, const char* day, const TSoak::TFigures& f) 
     state.counters["segtable_rebuild_ms_" + d] = f.SegmentRebuild_ms;
     state.counters["table_lines_" + d] = f.TableLines;
     state.counters["graph_points_" + d] = f.GraphPoints;
+    state.counters["long_program_eval_us_" + d] = f.LongProgramEvaluation_us;
 }
 
 void BM_WeekSoak(benchmark::State& state) {
@@ -202,6 +220,29 @@ void BM_WeekSoak(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WeekSoak)->Iterations(1)->Unit(benchmark::kSecond);
+
+// One data row appended to the window's data table (and scrolled to, as the engine does) when
+// the table already holds a given number of lines.
+void BM_DataTableRow(benchmark::State& state) {
+    TMemo memo(QStringLiteral("MemoData"));
+    memo.resize(800, 400);
+    memo.show();
+    const QString row =
+        QStringLiteral(" 2024-10-21 09:00:00 |") + QStringLiteral("        12.3456 |").repeated(kDevices);
+    QStringList block;
+    for (int i = 0; i < 1000; ++i)
+        block.append(row);
+    while (memo.LineCount() < state.range(0))
+        memo.AppendLines(block);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        memo.AppendLines({row});
+        memo.ScrollToLastLine();
+        QCoreApplication::processEvents();
+    }
+    state.counters["lines"] = memo.LineCount();
+}
+BENCHMARK(BM_DataTableRow)->ArgName("lines")->Arg(0)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

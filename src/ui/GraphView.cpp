@@ -11,6 +11,8 @@
 static constexpr int ScrollResolution = 10000;
 static constexpr int ZoomStackDepth = 20;
 static constexpr int ClickTolerance = 4; // pixels a click may move and still be a click
+static constexpr double ImmediateReplot_ms = 5;
+static constexpr int MaxUpdateDelay_ms = 10000;
 
 TGraphView::TGraphView(QWidget* parent)
     : QWidget(parent), fPlot(new QCustomPlot(this)), fHScroll(new QScrollBar(Qt::Horizontal, this)),
@@ -30,6 +32,9 @@ TGraphView::TGraphView(QWidget* parent)
     fPlot->setBackground(Qt::white);
     fPlot->axisRect()->setBackground(Qt::white);
     fPlot->setAntialiasedElements(QCP::aeAll);
+    // Wide lines of thousands of points are drawn as line segments rather than stroked as one
+    // outline, which is many times quicker and looks the same but for the joins.
+    fPlot->setPlottingHint(QCP::phFastPolylines, true);
     fPlot->setNoAntialiasingOnDrag(true);
     fPlot->setSelectionRectMode(QCP::srmCustom);
     fPlot->selectionRect()->setPen(QPen(Qt::black, 1, Qt::DashLine));
@@ -320,7 +325,12 @@ void TGraphView::ScheduleUpdate() {
     if (fUpdatePending)
         return;
     fUpdatePending = true;
-    QTimer::singleShot(0, this, [this] {
+    // A redraw that takes a while (days of points in view) waits twenty times as long as it
+    // takes, so that redrawing never holds more than a small share of the user-interface
+    // thread however long the run; a quick one comes at once.
+    const double replot_ms = fPlot->replotTime(true);
+    const int delay = replot_ms < ImmediateReplot_ms ? 0 : qMin(int(replot_ms * 20), MaxUpdateDelay_ms);
+    QTimer::singleShot(delay, this, [this] {
         if (fUpdatePending)
             UpdateNow();
     });

@@ -73,7 +73,7 @@ void MixturesTest::TypedRecipeIsReportedAndAddedToEveryView() {
     QCOMPARE(rows[0]->text(TSegmentListView::colNote), QStringLiteral("lab air"));
 
     // COMX's segment series steps from 40 % (not 50 %) after minute 3.
-    QCPCurve* series = f.Window->SegmentSeries(QStringLiteral("COMX"));
+    QCPGraph* series = f.Window->SegmentSeries(QStringLiteral("COMX"));
     const QVector<double> minutes = f.Window->RtGraph2DMain->XMinutes(series);
     QVector<double> values;
     for (auto it = series->data()->constBegin(); it != series->data()->constEnd(); ++it)
