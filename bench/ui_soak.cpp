@@ -182,6 +182,12 @@ private:
 
 void Report(benchmark::State& state, const char* day, const TSoak::TFigures& f) {
     const std::string d(day);
+    // As it goes, too: a week takes a while.
+    fprintf(stderr,
+            "%s: tick core %.1f us, core+window %.1f us, RSS %.0f MB, replot %.1f ms, segment table refresh "
+            "%.1f us, rebuild %.1f ms, long program evaluation %.1f us, %g table lines, %g graph points\n",
+            day, f.TickCore_us, f.TickWindow_us, f.RSS_MB, f.Replot_ms, f.SegmentRefresh_us,
+            f.SegmentRebuild_ms, f.LongProgramEvaluation_us, f.TableLines, f.GraphPoints);
     state.counters["tick_core_us_" + d] = f.TickCore_us;
     state.counters["tick_window_us_" + d] = f.TickWindow_us;
     state.counters["rss_MB_" + d] = f.RSS_MB;
@@ -204,6 +210,7 @@ void BM_WeekSoak(benchmark::State& state) {
         double written = BytesWritten();
         soak.Run(kSecondsPerDay - soak.Seconds());
         state.counters["bytes_written_day1"] = BytesWritten() - written;
+        fprintf(stderr, "bytes written in day 1: %.0f\n", BytesWritten() - written);
         const TSoak::TFigures day1 = soak.Measure();
         Report(state, "day1", day1);
         if (days > 1) {
@@ -211,6 +218,7 @@ void BM_WeekSoak(benchmark::State& state) {
             written = BytesWritten();
             soak.Run(long(days) * kSecondsPerDay - soak.Seconds());
             state.counters["bytes_written_last_day"] = BytesWritten() - written;
+            fprintf(stderr, "bytes written in the last day: %.0f\n", BytesWritten() - written);
             const TSoak::TFigures last = soak.Measure();
             Report(state, "last_day", last);
             state.counters["tick_core_ratio"] = last.TickCore_us / day0.TickCore_us;
