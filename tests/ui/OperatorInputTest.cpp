@@ -145,8 +145,9 @@ void OperatorInputTest::EveryTabShowsTheFocusedDevice() {
     QCOMPARE(f.Window->TabSheetConfigure->EditDeviceType->text(), QStringLiteral("No valid device selected"));
 
     // An MFC, then the pump: both tabs show the pump's own numbers and unit.
+    // A found controller's full scale is unknown until its worker has read it.
     f.ClickDevice(1);
-    QCOMPARE(direct->LabelDirectControlMaxFlowUnit->text(), Device(f, 1).FlowUnitUser.Name);
+    QCOMPARE(direct->LabelDirectControlMaxFlowUnit->text(), QStringLiteral("(not known yet)"));
     f.ClickDevice(2);
     const TDeviceInfo pump = Device(f, 2);
     QCOMPARE(pump.DevType, dtPump);
@@ -164,7 +165,7 @@ void OperatorInputTest::EveryTabShowsTheFocusedDevice() {
     const TDeviceInfo mfc = Device(f, 0);
     QCOMPARE(segment->LabelSelectedDeviceNameRole->text(),
              mfc.NameRole + ' ' + ProductName(mfc.DevType) + ' ' + TypeName(mfc.DevType));
-    QCOMPARE(direct->LabelDirectControlMaxFlowUnit->text(), Device(f, 0).FlowUnitUser.Name);
+    QCOMPARE(direct->LabelDirectControlMaxFlowUnit->text(), QStringLiteral("(not known yet)"));
 }
 
 void OperatorInputTest::TimeUnitKeepsTheStartMoment() {
