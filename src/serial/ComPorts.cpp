@@ -5,16 +5,17 @@
 #include <QSerialPortInfo>
 #include <QtGlobal>
 
-QStringList ListComPorts() {
+bool OnlyExtraPorts() {
+    return qEnvironmentVariable("PELORIX_ONLY_EXTRA_PORTS").trimmed() == QLatin1String("1");
+}
+
+QStringList JoinComPorts(const QStringList& systemPorts, const QString& extraPorts) {
     QStringList ports;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        if (!info.portName().isEmpty())
-            ports.append(info.portName());
+    for (const QString& port : systemPorts) {
+        if (!port.isEmpty())
+            ports.append(port);
     }
-    ports = WithStableNames(ports, DefaultByIdFolder());
-    const QStringList extra =
-        qEnvironmentVariable("PELORIX_EXTRA_PORTS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    for (const QString& port : extra) {
+    for (const QString& port : extraPorts.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         const QString name = port.trimmed();
         if (!name.isEmpty())
             ports.append(name);
@@ -22,4 +23,15 @@ QStringList ListComPorts() {
     ports.removeDuplicates();
     ports.sort(Qt::CaseInsensitive);
     return ports;
+}
+
+QStringList ListComPorts() {
+    QStringList systemPorts;
+    // Not even enumerated when left out: nothing of the machine's own ports is touched.
+    if (!OnlyExtraPorts()) {
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+            systemPorts.append(info.portName());
+        systemPorts = WithStableNames(systemPorts, DefaultByIdFolder());
+    }
+    return JoinComPorts(systemPorts, qEnvironmentVariable("PELORIX_EXTRA_PORTS"));
 }

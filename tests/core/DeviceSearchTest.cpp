@@ -5,8 +5,7 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
-// Every port the search visits that is not one of the emulator's (the machine's own serial
-// ports) is left out of the expectations.
+// The search visits only the emulator's ports (the test main leaves the machine's own out).
 class DeviceSearch : public TCoreFixture {
 protected:
     void SetUp() override {
@@ -55,6 +54,11 @@ TEST_F(DeviceSearch, FindsControllersAndPumpsInPortOrder) {
     for (const TDeviceInfo& device : Core.DevicesLocal())
         found.append(device.COMPort);
     EXPECT_EQ(found, (QStringList{com10, com3, pump})); // sorted: COM10 before COM3
+    QStringList scanned;
+    for (const QString& line : View.Log)
+        if (line.startsWith(QStringLiteral("Scanning port: ")))
+            scanned.append(line.mid(15));
+    EXPECT_EQ(scanned, found) << "no port of the machine's own is asked";
     EXPECT_EQ(Emulator.Received("COM3").count("A??M5\r"), 2);
 
     const TDeviceInfo first = Device(com10);

@@ -1,5 +1,6 @@
 #include "SerialLine.h"
 #include "common/EmulatorProcess.h"
+#include "common/WaitUntil.h"
 #include "gas/GasTable.h"
 
 #include <QElapsedTimer>
@@ -130,14 +131,18 @@ TEST_F(AlicatEmulator, FlowFollowsTheSetpointWithALag) {
     EXPECT_GE(mid, 32000 * (1 - std::exp(-(before - applied) / 300.0)) - 100) << before - applied;
     EXPECT_LE(mid, 32000 * (1 - std::exp(-after / 300.0)) + 100) << after;
 
-    QThread::msleep(1500);
-    const QList<QByteArray> settled = Fields(Ask("A\r"));
-    EXPECT_NEAR(settled[4].toDouble(), 32000, 100);
-    EXPECT_GT(settled[6].toDouble(), 0.0) << "the totaliser counts the flow";
+    QList<QByteArray> settled;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            settled = Fields(Ask("A\r"));
+            return settled.size() == 8 && std::abs(settled[4].toDouble() - 32000) <= 100;
+        },
+        5000))
+        << settled.join(' ').constData();
+    EXPECT_GT(settled.value(6).toDouble(), 0.0) << "the totaliser counts the flow";
 
     Ask("A0\r");
-    QThread::msleep(3000);
-    EXPECT_EQ(Fields(Ask("A\r"))[4], "+00000");
+    EXPECT_TRUE(WaitUntil([&] { return Fields(Ask("A\r")).value(4) == "+00000"; }, 8000));
 }
 
 TEST_F(AlicatEmulator, SetpointInStandardMillilitresBeforeCountsAreSelected) {
@@ -148,12 +153,11 @@ TEST_F(AlicatEmulator, SetpointInStandardMillilitresBeforeCountsAreSelected) {
 TEST_F(AlicatEmulator, FlowAboveFullScaleRaisesMOV) {
     UseCounts();
     Ask("A70400\r"); // 110 %
-    QThread::msleep(1500);
-    const QByteArray over = Ask("A\r");
-    EXPECT_TRUE(over.endsWith(" N2 MOV\r")) << over.constData();
+    QByteArray over;
+    EXPECT_TRUE(WaitUntil([&] { return (over = Ask("A\r")).endsWith(" N2 MOV\r"); }, 5000))
+        << over.constData();
     Ask("A32000\r");
-    QThread::msleep(1500);
-    EXPECT_TRUE(Ask("A\r").endsWith(" N2\r"));
+    EXPECT_TRUE(WaitUntil([&] { return Ask("A\r").endsWith(" N2\r"); }, 5000));
 }
 
 TEST_F(AlicatEmulator, InjectedStatusCodesFollowTheGasName) {

@@ -1,8 +1,8 @@
 #include "SerialLine.h"
 #include "common/EmulatorProcess.h"
+#include "common/WaitUntil.h"
 
 #include <QFileInfo>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,9 +95,8 @@ TEST_F(EmulatorFaults, IgnoredSetpointsAreAnsweredButNotFollowed) {
 TEST_F(EmulatorFaults, UnplugRemovesThePortAndClearPlugsItBack) {
     ASSERT_TRUE(emu.Control("mfc1 unplugafter=200"));
     EXPECT_EQ(AskMfc(), Frame);
-    QThread::msleep(500);
-    EXPECT_FALSE(QFileInfo::exists(emu.Port("mfc1")));
-    EXPECT_FALSE(mfc.StillConnected());
+    EXPECT_TRUE(
+        WaitUntil([&] { return !QFileInfo::exists(emu.Port("mfc1")) && !mfc.StillConnected(); }, 5000));
     EXPECT_TRUE(pump.StillConnected()) << "the other instrument is not affected";
 
     ASSERT_TRUE(emu.Control("mfc1 clear"));

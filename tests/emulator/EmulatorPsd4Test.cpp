@@ -1,5 +1,6 @@
 #include "SerialLine.h"
 #include "common/EmulatorProcess.h"
+#include "common/WaitUntil.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -54,9 +55,8 @@ TEST_F(Psd4Emulator, BusyWhileAMoveRunsThenReadyAtTheTarget) {
     EXPECT_EQ(Data("?").toInt(), 0);
     EXPECT_EQ(Status("V4000IA24000R"), Busy); // valve turn, then 6000 half-steps at 4000/s
     EXPECT_EQ(Status("Q"), Busy);
-    QThread::msleep(700);
-    const int midway = Data("?").toInt();
-    EXPECT_GT(midway, 0);
+    int midway = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (midway = Data("?").toInt()) > 0; }, 3000));
     EXPECT_LT(midway, 24000);
     EXPECT_EQ(Status("A0R"), 'O') << "a new command while busy is refused";
     ASSERT_TRUE(WaitReady(5000));

@@ -1,31 +1,34 @@
 #include "serial/ComPorts.h"
 
-#include "serial/PortNames.h"
-
-#include <QSerialPortInfo>
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(ComPorts, ExtraPortsJoinTheSystemPortsSortedWithoutCase) {
-    qputenv("PELORIX_EXTRA_PORTS", "COM2:/tmp/emu/mfc1::com10:COM1:COM2");
-    const QStringList ports = ListComPorts();
-    qunsetenv("PELORIX_EXTRA_PORTS");
+    const QStringList ports =
+        JoinComPorts({"ttyS0", "COM1", "", "ttyUSB0"}, "COM2:/tmp/emu/mfc1:: com10 :COM1:COM2");
+    EXPECT_EQ(ports, (QStringList{"/tmp/emu/mfc1", "COM1", "com10", "COM2", "ttyS0", "ttyUSB0"}));
+    EXPECT_EQ(JoinComPorts({"ttyS0"}, ""), QStringList{"ttyS0"});
+}
 
-    const QStringList extra = {"COM1", "com10", "COM2", "/tmp/emu/mfc1"};
-    for (const QString& name : extra)
-        EXPECT_EQ(ports.count(name), 1) << name.toStdString();
-    QStringList system;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        system.append(info.portName());
-    for (const QString& name : WithStableNames(system, DefaultByIdFolder()))
-        EXPECT_TRUE(ports.contains(name)) << name.toStdString();
-    EXPECT_EQ(ports.size(), QSerialPortInfo::availablePorts().size() + extra.size());
-    for (int i = 1; i < ports.size(); ++i)
-        EXPECT_LE(ports.at(i - 1).compare(ports.at(i), Qt::CaseInsensitive), 0)
-            << ports.join(' ').toStdString();
-    EXPECT_LT(ports.indexOf("COM1"), ports.indexOf("com10"));
-    EXPECT_LT(ports.indexOf("com10"), ports.indexOf("COM2"));
+// The test main sets the switch: only the extra ports are listed, none of the machine's.
+TEST(ComPorts, SwitchLimitsTheListToTheExtraPorts) {
+    ASSERT_TRUE(OnlyExtraPorts());
+    qputenv("PELORIX_EXTRA_PORTS", "/tmp/emu/pump:/tmp/emu/mfc1");
+    const QStringList ports = ListComPorts();
+    qputenv("PELORIX_EXTRA_PORTS", "");
+    EXPECT_EQ(ports, (QStringList{"/tmp/emu/mfc1", "/tmp/emu/pump"}));
+    EXPECT_TRUE(ListComPorts().isEmpty());
+}
+
+TEST(ComPorts, SwitchIsOnlyTheValueOne) {
+    const QByteArray saved = qgetenv("PELORIX_ONLY_EXTRA_PORTS");
+    for (const auto& [value, on] :
+         {std::pair{"1", true}, {" 1 ", true}, {"0", false}, {"", false}, {"yes", false}}) {
+        qputenv("PELORIX_ONLY_EXTRA_PORTS", value);
+        EXPECT_EQ(OnlyExtraPorts(), on) << value;
+    }
+    qputenv("PELORIX_ONLY_EXTRA_PORTS", saved);
 }
 
 } // namespace
