@@ -39,6 +39,7 @@ public:
     void FlowSerie(const TDeviceInfo&, double, double, bool) override {}
     void ClearGraph(bool) override {}
     void DeviceDetailsUI(const TDeviceInfo&) override {}
+    void SearchProgress(int, int) override {}
     void MemoSegmentsUpdate() override {}
     void DataTableAppended(const QStringList&) override {}
     void DataTableCleared() override {}

@@ -80,10 +80,12 @@ public:
     void ButtonSegmentProgramStopClick();
     void ButtonApplyFlowClick();
     // Adds or replaces the segment at Edit.Time in Rows (kept sorted by time) and stores the
-    // list as the focused device's program.
-    void ButtonSegmentApplyClick(TSegmentList& Rows, const TSegmentEdit& Edit);
-    // Deletes row SelectedRow (-1: none selected, nothing happens) and stores the list.
-    void ButtonSegmentDeleteClick(TSegmentList& Rows, int SelectedRow);
+    // list as the focused device's program. True when the device took it and the view was
+    // given the device anew; otherwise the caller shows Rows itself.
+    bool ButtonSegmentApplyClick(TSegmentList& Rows, const TSegmentEdit& Edit);
+    // Deletes row SelectedRow (-1: none selected, nothing happens) and stores the list. True,
+    // as above, when the view was given the device anew.
+    bool ButtonSegmentDeleteClick(TSegmentList& Rows, int SelectedRow);
 
     // --- Files ---
     // Writes the data table to "Logs" when forced, or when it holds data and a minute has

@@ -62,6 +62,8 @@ public:
 
     // Shows a record in the window's controls and its device-list row.
     virtual void DeviceDetailsUI(const TDeviceInfo& Device) = 0;
+    // The device search is about to ask port PortNumber (from 1) of PortCount.
+    virtual void SearchProgress(int PortNumber, int PortCount) = 0;
     // Rebuilds the segment-program table of the selected devices.
     virtual void MemoSegmentsUpdate() = 0;
 

@@ -35,8 +35,10 @@ void TCore::Searchdevices1Click() {
     fView.MM(QStringLiteral("Found ports: ") + ports.join(QLatin1Char(',')));
     int found = 0;
     QStringList denied;
-    for (const QString& port : ports) {
+    for (int i = 0; i < ports.size(); ++i) {
+        const QString& port = ports.at(i);
         fView.MM(QStringLiteral("Scanning port: ") + port);
+        fView.SearchProgress(i + 1, int(ports.size()));
         fView.ProcessPendingMessages();
         // Asking would only end in "port in use"; the operator is told the real reason once.
         if (fPortAccessDenied(port)) {

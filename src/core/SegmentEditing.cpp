@@ -15,7 +15,7 @@ double RowTime(const TSegmentListRow& row) {
 }
 } // namespace
 
-void TCore::ButtonSegmentApplyClick(TSegmentList& Rows, const TSegmentEdit& Edit) {
+bool TCore::ButtonSegmentApplyClick(TSegmentList& Rows, const TSegmentEdit& Edit) {
     const double time = Edit.Time * Edit.TimeUnitFactor;
     // Times are compared in their written form: 0.1 h is 6.000000000000001 min, written "6",
     // and must replace the row it wrote before rather than add a second "6".
@@ -37,28 +37,31 @@ void TCore::ButtonSegmentApplyClick(TSegmentList& Rows, const TSegmentEdit& Edit
     TDeviceInfo device;
     if (!GetSelectedDevice(device)) {
         ShowMessage(QStringLiteral("Could not get assigned device."));
-        return;
+        return false;
     }
     device.SegmentProgram = ListViewToSegments(Rows);
     // The only termination there is keeps the last setpoint, chosen or not.
     device.SegmentProgramTermination = tspttKeep;
-    if (fDevicesLocal.UpdateDevice(device))
+    if (fDevicesLocal.UpdateDevice(device)) {
         fView.DeviceDetailsUI(device);
-    else
-        ShowMessage(QStringLiteral("Saving device segment program failed"));
+        return true;
+    }
+    ShowMessage(QStringLiteral("Saving device segment program failed"));
+    return false;
 }
 
-void TCore::ButtonSegmentDeleteClick(TSegmentList& Rows, int SelectedRow) {
+bool TCore::ButtonSegmentDeleteClick(TSegmentList& Rows, int SelectedRow) {
     if (SelectedRow < 0 || SelectedRow >= Rows.size())
-        return;
+        return false;
     Rows.removeAt(SelectedRow);
     TDeviceInfo device;
     if (!GetSelectedDevice(device)) {
         ShowMessage(QStringLiteral("Error"));
-        return;
+        return false;
     }
     device.SegmentProgram = ListViewToSegments(Rows);
     fView.DeviceDetailsUI(device);
     if (!fDevicesLocal.UpdateDevice(device))
         ShowMessage(QStringLiteral("Saving device segment program failed"));
+    return true;
 }

@@ -33,7 +33,6 @@ void TGUIF::DeviceDetailsUI(const TDeviceInfo& Device) {
 void TGUIF::DeviceDetailsUI(TDirectionTo Direction, TDeviceInfo& Device) {
     TConfigureTab* configure = TabSheetConfigure;
     if (Direction == tdGUI) {
-        ++fDetailsShown;
         ListViewDevices->SetCell(Device.COMPort, TDeviceListView::colState, DeviceStateText(Device));
         if (Device.DevType == dtMFCA || Device.DevType == dtMFCB)
             ListViewDevices->SetCell(Device.COMPort, TDeviceListView::colDevice,

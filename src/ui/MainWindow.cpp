@@ -183,14 +183,10 @@ void TGUIF::ConnectHandlers() {
 }
 
 void TGUIF::Searchdevices1Click() {
-    fSearching = true;
-    fSearchPortCount = 0;
-    fSearchPortIndex = 0;
     LabelSearchProgress->setText(QStringLiteral("Searching devices..."));
     LabelSearchProgress->show();
     qCDebug(lcMainForm) << "Device search started";
     fCore->Searchdevices1Click();
-    fSearching = false;
     LabelSearchProgress->hide();
     ShowFocusedDevice();
     qCDebug(lcMainForm) << "Device search ended," << ListViewDevices->RowCount() << "devices listed";

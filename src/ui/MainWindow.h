@@ -161,6 +161,7 @@ public:
     void FlowSerie(const TDeviceInfo& Device, double X, double Y, bool Clear) override;
     void ClearGraph(bool RemoveData) override;
     void DeviceDetailsUI(const TDeviceInfo& Device) override;
+    void SearchProgress(int PortNumber, int PortCount) override;
     void MemoSegmentsUpdate() override;
     void DataTableAppended(const QStringList& Lines) override;
     void DataTableCleared() override;
@@ -235,12 +236,8 @@ private:
     QStringList fSegmentTableSource;
     bool fSegmentTableShown = false;
     int fDisabledDepth = 0;
-    int fDetailsShown = 0; // counts DeviceDetailsUI calls, so a handler sees whether one came
     bool fClosed = false;
     bool fSplittersMoved = false;
-    bool fSearching = false;
-    int fSearchPortCount = 0;
-    int fSearchPortIndex = 0;
     THelpHook* fHelpHook = nullptr;
     QString fLastHoveredName;
     QString fShownHelpText;

@@ -23,16 +23,11 @@ void TGUIF::MM(const QString& Message) {
     MemoMain->AppendRaw(text);
     if (fCore)
         fCore->EventLogAppend(text);
-    if (fSearching && Message.startsWith(QLatin1String("Found ports: "))) {
-        const QString list = Message.mid(13).trimmed();
-        fSearchPortCount = list.isEmpty() ? 0 : int(list.split(QLatin1Char(',')).size());
-        fSearchPortIndex = 0;
-    } else if (fSearching && Message.startsWith(QLatin1String("Scanning port: "))) {
-        ++fSearchPortIndex;
-        LabelSearchProgress->setText(QStringLiteral("Searching devices: port %1 of %2")
-                                         .arg(fSearchPortIndex)
-                                         .arg(qMax(fSearchPortIndex, fSearchPortCount)));
-    }
+}
+
+void TGUIF::SearchProgress(int PortNumber, int PortCount) {
+    LabelSearchProgress->setText(
+        QStringLiteral("Searching devices: port %1 of %2").arg(PortNumber).arg(PortCount));
 }
 
 void TGUIF::AppendLogText(const QString& Text) {

@@ -119,10 +119,8 @@ void TGUIF::ButtonSegmentApplyClick() {
     edit.TypeCaption = tab->ButtonSegmentType->text();
     edit.Note = tab->EditNote->text();
     edit.TerminationIndex = tab->TerminationItemIndex();
-    const int shown = fDetailsShown;
-    fCore->ButtonSegmentApplyClick(rows, edit);
     // Without a device to store into, the list still shows the row it was given.
-    if (fDetailsShown == shown)
+    if (!fCore->ButtonSegmentApplyClick(rows, edit))
         tab->ListViewSegmentProgram->SetRows(rows);
 }
 
@@ -132,8 +130,6 @@ void TGUIF::ButtonSegmentDeleteClick() {
     if (selected < 0)
         return;
     TSegmentList rows = list->Rows();
-    const int shown = fDetailsShown;
-    fCore->ButtonSegmentDeleteClick(rows, selected);
-    if (fDetailsShown == shown)
+    if (!fCore->ButtonSegmentDeleteClick(rows, selected))
         list->SetRows(rows);
 }

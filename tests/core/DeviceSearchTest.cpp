@@ -59,6 +59,7 @@ TEST_F(DeviceSearch, FindsControllersAndPumpsInPortOrder) {
         if (line.startsWith(QStringLiteral("Scanning port: ")))
             scanned.append(line.mid(15));
     EXPECT_EQ(scanned, found) << "no port of the machine's own is asked";
+    EXPECT_EQ(View.Progress, (QList<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     EXPECT_EQ(Emulator.Received("COM3").count("A??M5\r"), 2);
 
     const TDeviceInfo first = Device(com10);

@@ -59,6 +59,7 @@ public:
     QList<bool> GraphClears;
     QList<TDeviceInfo> Shown; // DeviceDetailsUI
     int MemoSegmentsUpdates = 0;
+    QList<std::pair<int, int>> Progress; // search progress: port number, port count
     QStringList DataLines;
     int DataClears = 0;
     int DataScrolls = 0;
@@ -132,6 +133,7 @@ public:
     }
     void ClearGraph(bool RemoveData) override { GraphClears.append(RemoveData); }
     void DeviceDetailsUI(const TDeviceInfo& Device) override { Shown.append(Device); }
+    void SearchProgress(int PortNumber, int PortCount) override { Progress.append({PortNumber, PortCount}); }
     void MemoSegmentsUpdate() override { ++MemoSegmentsUpdates; }
     void DataTableAppended(const QStringList& Lines) override { DataLines.append(Lines); }
     void DataTableCleared() override {

@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(SegmentEditing, AddsInTimeOrderAndStoresTheProgram) {
-    Core.ButtonSegmentApplyClick(Rows, Edit(2.5, 42.5, "Ramp", "pre-mix 2"));
+    EXPECT_TRUE(Core.ButtonSegmentApplyClick(Rows, Edit(2.5, 42.5, "Ramp", "pre-mix 2")));
     EXPECT_EQ(Captions(), (QStringList{"1", "2", "2.5", "3"}));
     EXPECT_EQ(Program(),
               QStringLiteral("1 100 Ramp\r\n2 100 Step my_note\r\n2.5 42.5 Ramp premix_2\r\n3 50 Step"));
@@ -66,23 +66,23 @@ TEST_F(SegmentEditing, ATimeThatHasARowReplacesIt) {
 TEST_F(SegmentEditing, WithoutAFocusedDeviceTheListChangesButNoDevice) {
     const QString before = Program();
     View.Focused.clear();
-    Core.ButtonSegmentApplyClick(Rows, Edit(7, 1));
+    EXPECT_FALSE(Core.ButtonSegmentApplyClick(Rows, Edit(7, 1)));
     EXPECT_EQ(Rows.size(), 4);
     EXPECT_EQ(Messages.Messages(), QStringList{QStringLiteral("Could not get assigned device.")});
     EXPECT_EQ(View.Log.last(), QStringLiteral("Cannot proceed: No valid device selected."));
 
-    Core.ButtonSegmentDeleteClick(Rows, 0);
+    EXPECT_FALSE(Core.ButtonSegmentDeleteClick(Rows, 0));
     EXPECT_EQ(Rows.size(), 3);
     EXPECT_EQ(Messages.Messages().last(), QStringLiteral("Error"));
     EXPECT_EQ(Program(), before);
 }
 
 TEST_F(SegmentEditing, DeleteRemovesTheSelectedRowOnly) {
-    Core.ButtonSegmentDeleteClick(Rows, -1);
+    EXPECT_FALSE(Core.ButtonSegmentDeleteClick(Rows, -1));
     EXPECT_EQ(Rows.size(), 3);
     EXPECT_TRUE(View.Shown.isEmpty());
 
-    Core.ButtonSegmentDeleteClick(Rows, 1);
+    EXPECT_TRUE(Core.ButtonSegmentDeleteClick(Rows, 1));
     EXPECT_EQ(Captions(), (QStringList{"1", "3"}));
     EXPECT_EQ(Program(), QStringLiteral("1 100 Ramp\r\n3 50 Step"));
     EXPECT_TRUE(Messages.Messages().isEmpty());
