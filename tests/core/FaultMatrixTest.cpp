@@ -152,7 +152,15 @@ TEST_P(FaultMatrix, FaultIsReportedNeverShownAsDataAndDoesNotHoldTheClose) {
     const QString expected = report + CommStateText(Case().Expected);
     ASSERT_TRUE(WaitUntil([&] { return !LineReports().isEmpty(); }, kFaultTimeoutMs)) << Log();
     const qint64 latencyMs = onset.elapsed();
-    EXPECT_TRUE(LineReports().first().startsWith(expected)) << LineReports().first().toStdString();
+    // A port pulled in the middle of an exchange first looks like a missing reply; the next
+    // try finds the port gone.
+    qsizetype preceding = 0;
+    if (Case().Expected == csPortGone && LineReports().first() == report + CommStateText(csNoReply)) {
+        preceding = 1;
+        ASSERT_TRUE(WaitUntil([&] { return LineReports().size() > 1; }, kFaultTimeoutMs)) << Log();
+    }
+    EXPECT_TRUE(LineReports().at(preceding).startsWith(expected))
+        << LineReports().at(preceding).toStdString();
     EXPECT_EQ(StateCell(), CommStateCell(Case().Expected));
     RecordProperty("fault_to_log_ms", int(latencyMs));
     std::cout << "[ figure ] " << Case().Name << ": fault onset to log line " << latencyMs << " ms\n";
@@ -177,7 +185,7 @@ TEST_P(FaultMatrix, FaultIsReportedNeverShownAsDataAndDoesNotHoldTheClose) {
         std::cout << "[ figure ] " << Case().Name << ": CPU while unplugged " << cpuShare * 100
                   << " % of a core\n";
     EXPECT_EQ(DataRows().size(), rowsAtReport) << "a device at fault is not shown as good data";
-    EXPECT_EQ(LineReports().size(), 1) << Log();
+    EXPECT_EQ(LineReports().size(), 1 + preceding) << Log();
     EXPECT_EQ(StateCell(), CommStateCell(Case().Expected));
     if (Case().Kind == kPump && Case().NeedsNewCommand) {
         EXPECT_DOUBLE_EQ(Row().ThreadPump->GUIIn.Setpoint, 0.5); // the refused command is not shown applied
@@ -197,7 +205,8 @@ TEST_P(FaultMatrix, FaultIsReportedNeverShownAsDataAndDoesNotHoldTheClose) {
     // Back to health: one line, the mode in the cell again, data lines again.
     ASSERT_TRUE(Emulator.Control(Name() + QStringLiteral(" clear")));
     if (Case().Expected != csDeviceError) { // an overload stays until the pump is initialised
-        ASSERT_TRUE(WaitUntil([&] { return LineReports().size() == 2; }, kFaultTimeoutMs)) << Log();
+        ASSERT_TRUE(WaitUntil([&] { return LineReports().size() == 2 + preceding; }, kFaultTimeoutMs))
+            << Log();
         EXPECT_EQ(LineReports().last(), report + QStringLiteral("answering again"));
         EXPECT_EQ(StateCell(), QStringLiteral("Direct"));
         EXPECT_TRUE(WaitUntil([&] { return DataRows().size() > rowsAtReport; }, kFaultTimeoutMs)) << Log();
