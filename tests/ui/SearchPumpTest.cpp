@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTimer>
 
 class SearchPumpTest : public QObject {
@@ -52,8 +53,19 @@ void SearchPumpTest::SearchListsTheEmulatedInstruments() {
     const QString found = log.section(QStringLiteral("Found ports: "), 1).section(QLatin1Char('\n'), 0, 0);
     const auto count = found.split(QLatin1Char(',')).size();
     QVERIFY(count >= 3);
-    QCOMPARE(progress.value(progress.size() - 1),
-             QStringLiteral("Searching devices: port %1 of %1").arg(count));
+    // The label is sampled, so a port scanned between two samples may be missed; every sample
+    // counts against the whole list (the core's own test checks the exact sequence).
+    QVERIFY(!progress.isEmpty());
+    static const QRegularExpression form(
+        QStringLiteral("^Searching devices(\\.\\.\\.|: port (\\d+) of (\\d+))$"));
+    for (const QString& text : progress) {
+        const QRegularExpressionMatch m = form.match(text);
+        QVERIFY2(m.hasMatch(), qPrintable(text));
+        if (!m.captured(2).isEmpty()) {
+            QVERIFY(m.captured(2).toInt() >= 1 && m.captured(2).toInt() <= count);
+            QCOMPARE(m.captured(3).toInt(), int(count));
+        }
+    }
     QVERIFY(busyCursor);
     QVERIFY(!f.Window->LabelSearchProgress->isVisible());
     QVERIFY(f.Window->centralWidget()->isEnabled());
