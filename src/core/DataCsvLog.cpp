@@ -1,5 +1,7 @@
 #include "core/DataCsvLog.h"
 
+#include "core/TextFiles.h"
+
 #include <QDir>
 #include <charconv>
 #include <cmath>
@@ -22,12 +24,18 @@ bool TDataCsvLog::AppendRow(TDateTime Time, const QList<TDataCsvColumn>& Columns
     for (double value : Values)
         line += QLatin1Char(',') + Number(value);
     const QByteArray bytes = line.toUtf8() + kLineEnd;
-    if (fFile.write(bytes) != bytes.size() || !fFile.flush()) {
-        Error = fFile.errorString();
+    if (!WriteAll(fFile, bytes, Error) || !Flush(Error)) {
         Close(); // a file with a torn line gets no further rows
         return false;
     }
     return true;
+}
+
+bool TDataCsvLog::Flush(QString& Error) {
+    if (fFile.flush())
+        return true;
+    Error = fFile.errorString();
+    return false;
 }
 
 void TDataCsvLog::Close() {
@@ -43,18 +51,13 @@ bool TDataCsvLog::Open(TDateTime Time, const QList<TDataCsvColumn>& Columns, QSt
         return false;
     }
     // Never continue a file of an earlier run that started in the same second.
-    const QString name = FileName(Time);
-    QString path = QDir(fFolder).filePath(name);
-    for (int n = 2; QFile::exists(path); ++n)
-        path = QDir(fFolder).filePath(name.chopped(4) + QStringLiteral(" (%1).csv").arg(n));
-    fFile.setFileName(path);
+    fFile.setFileName(RunOwnPath(fFolder, FileName(Time), {}));
     if (!fFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::NewOnly)) {
         Error = fFile.errorString();
         return false;
     }
     const QByteArray header = HeaderLine(Columns).toUtf8() + kLineEnd;
-    if (fFile.write(header) != header.size() || !fFile.flush()) {
-        Error = fFile.errorString();
+    if (!WriteAll(fFile, header, Error) || !Flush(Error)) {
         fFile.close();
         return false;
     }

@@ -47,6 +47,8 @@ public:
 
 private:
     bool Open(TDateTime Time, const QList<TDataCsvColumn>& Columns, QString& Error);
+    // Hands the written bytes to the system, so that a crash loses at most the row being written.
+    bool Flush(QString& Error);
 
     QString fFolder;
     QFile fFile;
