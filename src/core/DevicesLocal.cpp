@@ -44,10 +44,14 @@ bool TDevicesLocal::UpdateDevice(const TDeviceInfo& Device) {
 
 void TDevicesLocal::MarkThreadsToStop() {
     for (TDeviceInfo& row : fRows) {
-        if (row.ThreadMFC)
+        if (row.ThreadMFC) {
             row.ThreadMFC->GUIOut.ToTerminate = true;
-        if (row.ThreadPump)
+            row.ThreadMFC->WakeForStop();
+        }
+        if (row.ThreadPump) {
             row.ThreadPump->GUIOut.ToTerminate = true;
+            row.ThreadPump->WakeForStop();
+        }
     }
 }
 

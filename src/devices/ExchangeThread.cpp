@@ -41,9 +41,12 @@ bool TExchangeThread::Synchronize() {
 }
 
 bool TExchangeThread::PauseMs(int ms) {
+    const bool stopWantedBefore = fStopWanted;
     for (int left = ms; left > 0; left -= int(GiveUpPoll.count())) {
         if (isInterruptionRequested())
             return false;
+        if (!stopWantedBefore && fStopWanted)
+            break;
         msleep(unsigned(std::min<qint64>(left, GiveUpPoll.count())));
     }
     return !isInterruptionRequested();

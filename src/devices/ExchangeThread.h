@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QThread>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -19,6 +20,10 @@ public:
     // Copies the worker's outward record to the user-interface side's, then the user-interface
     // side's inward record to the worker's. Runs on the user-interface thread.
     Q_INVOKABLE void DataExchange();
+    // Tells a worker in its pause after a failed cycle that a stop is wanted, so that the stop
+    // goes out at once rather than after the pause. The stop itself still arrives through the
+    // inward record. Any thread.
+    void WakeForStop() { fStopWanted = true; }
 
 signals:
     // Emitted on the user-interface thread after each DataExchange: the worker's fresh state
@@ -35,6 +40,8 @@ protected:
     void run() override;
     virtual void Execute() = 0;
     // Sleeps ms in short slices, so that giving up is not held up; false when told to give up.
+    // A stop wanted while it sleeps ends it early; one wanted before keeps the full pause, so a
+    // line that fails at once is not hammered while the stop is retried.
     bool PauseMs(int ms);
     // Asks the body to give up and waits until it has ended; derived destructors call it
     // before they free their driver.
@@ -47,4 +54,5 @@ private:
     std::mutex fMutex;
     std::condition_variable fExchanged;
     bool fExchangeDone = false;
+    std::atomic<bool> fStopWanted = false;
 };

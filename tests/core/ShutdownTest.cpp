@@ -136,8 +136,8 @@ TEST_F(Shutdown, ASilentControllerDelaysTheShutdownOnlyUpToTheBound) {
     EXPECT_EQ(WaitingLines().last(), QStringLiteral("Waiting for threads to stop. Active threads: 1/1"));
     ExpectUnconfigured();
 
-    // Told to give up, the thread ends after its current exchange and frees itself.
-    EXPECT_EQ(Core.PendingThreadCount(), 1);
+    // Told to give up, the thread ends after its current exchange and frees itself (it may
+    // already have, when the bound found it between exchanges).
     EXPECT_TRUE(WaitUntil(
         [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -145,8 +145,9 @@ TEST_F(Shutdown, ASilentControllerDelaysTheShutdownOnlyUpToTheBound) {
         },
         15000));
     EXPECT_EQ(Core.PendingThreadCount(), 0);
-    // Asked to stop, it closed the controller first.
-    EXPECT_GT(emulator.Received(QStringLiteral("mfc1")).count("A0\r"), zeroSetpointsBefore);
+    // Asked to stop, it closed the controller first (the emulator's transcript may lag).
+    EXPECT_TRUE(WaitUntil(
+        [&] { return emulator.Received(QStringLiteral("mfc1")).count("A0\r") > zeroSetpointsBefore; }, 5000));
 }
 
 TEST(CoreLifetime, ThreadsStillRunningAtTheEndAreStopped) {
