@@ -2,19 +2,7 @@
 
 #include "devices/alicat/MFCThread.h"
 #include "devices/psd4/PSD4Thread.h"
-
-namespace {
-// Trims every character up to the blank, as port names are compared.
-QStringView TrimPort(QStringView port) {
-    qsizetype first = 0;
-    qsizetype last = port.size();
-    while (first < last && port[first].unicode() <= 32)
-        ++first;
-    while (last > first && port[last - 1].unicode() <= 32)
-        --last;
-    return port.sliced(first, last - first);
-}
-} // namespace
+#include "serial/PortNames.h"
 
 bool TDevicesLocal::GetDeviceByPort(const QString& Port, TDeviceInfo& Device) const {
     const int index = DeviceIndexByPort(Port);
@@ -25,12 +13,8 @@ bool TDevicesLocal::GetDeviceByPort(const QString& Port, TDeviceInfo& Device) co
 }
 
 int TDevicesLocal::DeviceIndexByPort(const QString& Port) const {
-    const QStringView wanted = TrimPort(Port);
-    for (int i = 0; i < fRows.size(); ++i) {
-        if (TrimPort(fRows[i].COMPort) == wanted)
-            return i;
-    }
-    return -1;
+    return FindPort(
+        int(fRows.size()), [this](int i) { return fRows[i].COMPort; }, Port);
 }
 
 bool TDevicesLocal::UpdateDevice(const TDeviceInfo& Device) {

@@ -6,8 +6,8 @@
 #include <QString>
 
 // The table of all device records, in insertion order, keyed by COMPort. The order is that of
-// the engine loop, the data-table columns and the shutdown loops. Ports match after trimming
-// (characters up to the blank) and case-sensitively; the first match wins.
+// the engine loop, the data-table columns and the shutdown loops. Ports match as SamePort has
+// it (serial/PortNames.h), case-sensitively; the first match wins.
 class TDevicesLocal {
 public:
     // Copies the matching row into Device; false (Device untouched) when no row matches.

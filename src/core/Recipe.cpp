@@ -8,6 +8,7 @@
 #include "gas/MixtureCalc.h"
 #include "segments/SegmentProgram.h"
 #include "segments/TextUtils.h"
+#include "serial/PortNames.h"
 
 #include <cmath>
 
@@ -208,12 +209,13 @@ void AddMixtureReport(const TGasItem& mixture, QStringList& lines) {
 } // namespace
 
 int RecipeDeviceIndex(const TDevicesLocal& Devices, const QString& Port) {
-    const QString wanted = Port.trimmed();
-    const int exact = Devices.DeviceIndexByPort(wanted);
+    const int exact = Devices.DeviceIndexByPort(Port);
     if (exact >= 0)
         return exact;
+    // Recipes are typed: "comx" names COMX.
+    const QString wanted = PortName(Port);
     for (int i = 0; i < Devices.Count(); ++i)
-        if (Devices[i].COMPort.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+        if (PortName(Devices[i].COMPort).compare(wanted, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

@@ -1,5 +1,7 @@
 #include "core/TextFiles.h"
 
+#include "serial/PortNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,7 +88,7 @@ QString DataLogFileName(TDateTime Time, const QString& Suffix) {
 
 QString SegmentProgramFileName(TDateTime Time, const QString& Port, const QString& TypeName) {
     return QDateTimeFromDateTime(Time).toString(QStringLiteral("yyyy-MM-dd hh-mm")) + QLatin1Char(' ') +
-           FileNameSafe(Port.trimmed()) + QLatin1Char(' ') + FileNameSafe(TypeName) + QStringLiteral(".txt");
+           FileNameSafe(PortName(Port)) + QLatin1Char(' ') + FileNameSafe(TypeName) + QStringLiteral(".txt");
 }
 
 QString FileNameSafe(const QString& Name) {

@@ -11,16 +11,17 @@ bool OnlyExtraPorts() {
 
 QStringList JoinComPorts(const QStringList& systemPorts, const QString& extraPorts) {
     QStringList ports;
-    for (const QString& port : systemPorts) {
-        if (!port.isEmpty())
-            ports.append(port);
-    }
-    for (const QString& port : extraPorts.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        const QString name = port.trimmed();
-        if (!name.isEmpty())
+    // An extra port that is another name of a listed device is not asked twice.
+    const auto add = [&ports](const QString& port) {
+        const QString name = PortName(port);
+        if (!name.isEmpty() && FindPort(
+                                   int(ports.size()), [&ports](int i) { return ports[i]; }, name) < 0)
             ports.append(name);
-    }
-    ports.removeDuplicates();
+    };
+    for (const QString& port : systemPorts)
+        add(port);
+    for (const QString& port : extraPorts.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        add(port);
     ports.sort(Qt::CaseInsensitive);
     return ports;
 }

@@ -13,14 +13,56 @@
 namespace {
 const QString kDevFolder = QStringLiteral("/dev/");
 const QString kByIdMarker = QStringLiteral("/serial/by-id/");
+const QString kWindowsDeviceNamespace = QStringLiteral("\\\\.\\");
+
+bool IsBlankOrControl(QChar c) {
+    return c.unicode() <= 32;
+}
 } // namespace
+
+QString PortName(const QString& Text) {
+    qsizetype first = 0;
+    while (first < Text.size() && IsBlankOrControl(Text[first]))
+        ++first;
+    qsizetype end = first;
+    while (end < Text.size() && !IsBlankOrControl(Text[end]))
+        ++end;
+    QStringView name = QStringView(Text).sliced(first, end - first);
+    if (name.startsWith(kWindowsDeviceNamespace))
+        name = name.sliced(kWindowsDeviceNamespace.size());
+    return name.toString();
+}
+
+int FindPort(int Count, const std::function<QString(int)>& PortAt, const QString& Port) {
+    const QString wanted = PortName(Port);
+    if (wanted.isEmpty())
+        return -1;
+    for (int i = 0; i < Count; ++i) {
+        if (PortName(PortAt(i)) == wanted)
+            return i;
+    }
+    // Only now the file system: most lookups name a port the way it was listed.
+    const QString device = PortDeviceLocation(wanted);
+    if (device.isEmpty())
+        return -1;
+    for (int i = 0; i < Count; ++i) {
+        if (PortDeviceLocation(PortAt(i)) == device)
+            return i;
+    }
+    return -1;
+}
+
+bool SamePort(const QString& A, const QString& B) {
+    return FindPort(
+               1, [&B](int) { return B; }, A) == 0;
+}
 
 QString DefaultByIdFolder() {
     return QStringLiteral("/dev/serial/by-id");
 }
 
 QString PortDeviceLocation(const QString& Port) {
-    const QString name = Port.trimmed();
+    const QString name = PortName(Port);
     if (name.isEmpty())
         return {};
     const QFileInfo info(name.contains(QLatin1Char('/')) ? name : kDevFolder + name);
@@ -52,7 +94,7 @@ QStringList WithStableNames(const QStringList& Ports, const QString& ByIdFolder)
 }
 
 QString PortShortName(const QString& Port) {
-    const QString name = Port.trimmed();
+    const QString name = PortName(Port);
     if (name.contains(kByIdMarker)) {
         QString id = QFileInfo(name).fileName();
         static const QRegularExpression usbPrefix(QStringLiteral("^usb-"));

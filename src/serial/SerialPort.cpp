@@ -2,9 +2,9 @@
 
 #include "base/LogCategories.h"
 #include "serial/ExchangeText.h"
+#include "serial/PortNames.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSerialPort>
 #include <QThread>
 #include <QTime>
@@ -29,19 +29,6 @@ const QString kStatusRawUnknown = QStringLiteral("Unknown problem reading serial
 
 void Log(const QString& line) {
     qCDebug(lcSerialPort).noquote() << line;
-}
-
-// The device behind a port name: "ttyUSB0" lives in /dev; paths are taken as they are. Links
-// are resolved so that every alias of one device locks the same device. Empty when there is
-// no such device.
-QString DeviceLocation(const QString& portName) {
-    if (portName.trimmed().isEmpty())
-        return {};
-    const QString path = portName.contains(QLatin1Char('/')) ? portName : QStringLiteral("/dev/") + portName;
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        return {};
-    return info.canonicalFilePath();
 }
 
 // A pseudo-terminal or an adapter without modem lines refuses DTR and RTS requests; that does
@@ -146,7 +133,8 @@ bool TSerialPort::SetBuffers(QSerialPort& ComDevice) {
 }
 
 QString TSerialPort::OpenAndConfigure(QSerialPort& port, const TStep& onStep) {
-    const QString location = DeviceLocation(fPort);
+    // Links are resolved, so that every alias of one device locks the same device.
+    const QString location = PortDeviceLocation(fPort);
     if (location.isEmpty())
         return kStatusSetup;
     port.setPortName(location);

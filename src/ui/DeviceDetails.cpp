@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "gas/GasError.h"
 #include "gas/GasTable.h"
+#include "serial/PortNames.h"
 #include "ui/ColorPicker.h"
 #include "ui/ConfigureTab.h"
 #include "ui/DeviceListView.h"
@@ -20,10 +21,6 @@
 
 static const double AllowedSyringeVolumes_µL[] = {12.5, 25,   50,   100,  125,  250,
                                                   500,  1000, 1250, 2500, 5000, 12500};
-
-static bool SamePort(const QString& a, const QString& b) {
-    return a.trimmed() == b.trimmed();
-}
 
 void TGUIF::DeviceDetailsUI(const TDeviceInfo& Device) {
     TDeviceInfo copy = Device;

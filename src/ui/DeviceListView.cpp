@@ -70,7 +70,7 @@ void TDeviceListView::AddRow(const QString& port, const QStringList& cells) {
 void TDeviceListView::SetCell(const QString& port, TColumn column, const QString& text) {
     for (int i = 0; i < topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = topLevelItem(i);
-        if (RowPort(item) == port && item->text(column) != text) {
+        if (item->text(column) != text && SamePort(RowPort(item), port)) {
             item->setText(column, text);
             resizeColumnToContents(column);
         }

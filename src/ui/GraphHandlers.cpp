@@ -2,6 +2,7 @@
 #include "core/Core.h"
 #include "segments/SegmentProgram.h"
 #include "segments/SegmentTable.h"
+#include "serial/PortNames.h"
 #include "ui/DeviceListView.h"
 #include "ui/GraphView.h"
 #include "ui/MainWindow.h"
@@ -32,17 +33,17 @@ static QCPScatterStyle::ScatterShape SymbolShape(const TDeviceInfo& Device) {
 }
 
 QCPGraph* TGUIF::SegmentSeries(const QString& port) const {
-    return fSegmentSeries.value(port.trimmed());
+    return fSegmentSeries.value(PortName(port));
 }
 QCPGraph* TGUIF::FlowSeries(const QString& port) const {
-    return fFlowSeries.value(port.trimmed());
+    return fFlowSeries.value(PortName(port));
 }
 
 // Both series are time-ordered graphs (a program's points come in time order, a step as two
 // points at one time): only the part in view is drawn and dense stretches are thinned, so a
 // program of many thousand lines or a week of flows redraws quickly.
 QCPGraph* TGUIF::EnsureSegmentSeries(const TDeviceInfo& Device) {
-    const QString port = Device.COMPort.trimmed();
+    const QString port = PortName(Device.COMPort);
     QCPGraph* graph = fSegmentSeries.value(port);
     if (!graph) {
         graph = RtGraph2DMain->CreateTimeSeries(port + QStringLiteral(" segments"));
@@ -54,7 +55,7 @@ QCPGraph* TGUIF::EnsureSegmentSeries(const TDeviceInfo& Device) {
 }
 
 QCPGraph* TGUIF::EnsureFlowSeries(const TDeviceInfo& Device) {
-    const QString port = Device.COMPort.trimmed();
+    const QString port = PortName(Device.COMPort);
     QCPGraph* graph = fFlowSeries.value(port);
     if (!graph) {
         graph = RtGraph2DMain->CreateTimeSeries(port + QStringLiteral(" flow"));

@@ -1,5 +1,7 @@
 #include "serial/ComPorts.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -9,6 +11,19 @@ TEST(ComPorts, ExtraPortsJoinTheSystemPortsSortedWithoutCase) {
         JoinComPorts({"ttyS0", "COM1", "", "ttyUSB0"}, "COM2:/tmp/emu/mfc1:: com10 :COM1:COM2");
     EXPECT_EQ(ports, (QStringList{"/tmp/emu/mfc1", "COM1", "com10", "COM2", "ttyS0", "ttyUSB0"}));
     EXPECT_EQ(JoinComPorts({"ttyS0"}, ""), QStringList{"ttyS0"});
+}
+
+// An extra port that is another name of a listed device (the emulator's link to a terminal the
+// system also lists) would be asked twice in one search.
+TEST(ComPorts, AnotherNameOfAListedDeviceIsNotListedAgain) {
+    QTemporaryDir dir;
+    const QString device = dir.filePath(QStringLiteral("ttyUSB0"));
+    const QString link = dir.filePath(QStringLiteral("mfc1"));
+    QFile file(device);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(device, link));
+    EXPECT_EQ(JoinComPorts({device}, QStringLiteral(" ") + link + QStringLiteral(" :COM1")),
+              (QStringList{device, "COM1"}));
 }
 
 // The test main sets the switch: only the extra ports are listed, none of the machine's.

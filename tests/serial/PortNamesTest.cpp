@@ -40,6 +40,69 @@ TEST_F(PortNames, AnAdapterIsOfferedUnderItsByIdLinkOthersKeepTheirName) {
     EXPECT_EQ(WithStableNames({usb0}, QDir(Dir.path()).filePath("none")), QStringList({usb0}));
 }
 
+TEST(PortName, TheNameATextStandsFor) {
+    const struct {
+        const char* text;
+        const char* name;
+    } cases[] = {
+        {"COM3", "COM3"},
+        {"  COM3\t\r\n", "COM3"},
+        {"COM3 USB Serial Port", "COM3"},
+        {" COM10  (Alicat) ", "COM10"},
+        {"\\\\.\\COM12", "COM12"},
+        {"com3", "com3"}, // case is the caller's business
+        {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K-if00-port0 adapter",
+         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K-if00-port0"},
+        {"/dev/pts/4", "/dev/pts/4"},
+        {"", ""},
+        {" \t ", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PortName(QString::fromLatin1(c.text)).toStdString(), c.name) << c.text;
+}
+
+// Names compare as names; a name of a device present here also matches its other names.
+TEST_F(PortNames, SamePortByNameOrByTheDeviceBehindIt) {
+    const QString usb0 = Device("ttyUSB0");
+    const QString usb1 = Device("ttyUSB1");
+    const QString byId = Link("usb-FTDI_FT232R_USB_UART_A10K-if00-port0", usb0);
+    const struct {
+        QString a, b;
+        bool same;
+    } cases[] = {
+        {byId, usb0, true},
+        {usb0 + " first adapter", " " + byId, true},
+        {byId, usb1, false},
+        {usb0, usb1, false},
+        {"COM3", " COM3 USB Serial Port", true},
+        {"\\\\.\\COM3", "COM3", true},
+        {"COM3", "com3", false},
+        {"COM1", "COM10", false},
+        {"COMX", "COMX", true},
+        {"", "", false},
+        {QDir(Dir.path()).filePath("missing"), QDir(Dir.path()).filePath("missing"), true},
+        {QDir(Dir.path()).filePath("missing"), QDir(Dir.path()).filePath("gone"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SamePort(c.a, c.b), c.same) << qPrintable(c.a) << " | " << qPrintable(c.b);
+        EXPECT_EQ(SamePort(c.b, c.a), c.same) << qPrintable(c.b) << " | " << qPrintable(c.a);
+    }
+    // The port listed under the very name wins over another name of its device.
+    const QStringList listed{byId, "COMX", usb0};
+    EXPECT_EQ(FindPort(
+                  int(listed.size()), [&](int i) { return listed[i]; }, usb0),
+              2);
+    EXPECT_EQ(FindPort(
+                  int(listed.size()), [&](int i) { return listed[i]; }, usb0 + "  "),
+              2);
+    EXPECT_EQ(FindPort(
+                  2, [&](int i) { return listed[i]; }, usb0),
+              0);
+    EXPECT_EQ(FindPort(
+                  int(listed.size()), [&](int i) { return listed[i]; }, "COMY"),
+              -1);
+}
+
 TEST(PortShortName, ReadableNamesForTheDeviceList) {
     const struct {
         const char* port;
