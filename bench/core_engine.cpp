@@ -53,7 +53,7 @@ const QString kProgram = QStringLiteral("1 100 Ramp\r\n2 100 Step\r\n2.5 30 Ramp
 class TBench {
 public:
     explicit TBench(int devices) : fScoped(&fClock), fCore(fView, fDir.path()) {
-        fCore.DevicesLocal().Clear();
+        fCore.MutableDevicesLocal().Clear();
         for (int i = 0; i < devices; ++i) {
             TDeviceInfo device = DemoDevices().at(i % 2);
             device.COMPort = QStringLiteral("COM%1").arg(i + 1);
@@ -62,7 +62,7 @@ public:
             device.FlowStartTime = MonotonicNow();
             device.ThreadMFC = new TMFCThread();
             fThreads.append(device.ThreadMFC);
-            fCore.DevicesLocal().Append(device);
+            fCore.MutableDevicesLocal().Append(device);
         }
     }
     // Every controller delivers a fresh frame; the clock moves on so that a data row is due.

@@ -72,7 +72,7 @@ public:
         fWindow.resize(1280, 800);
         fWindow.show();
         TCore& core = fWindow.Core();
-        core.DevicesLocal().Clear();
+        core.MutableDevicesLocal().Clear();
         fWindow.DeviceListClear();
         for (int i = 0; i < kDevices; ++i) {
             TDeviceInfo device = DemoDevices().at(i % 2);
@@ -82,7 +82,7 @@ public:
             device.ThreadMFC = new TMFCThread(); // never started: the soak writes its frames
             device.Led = fWindow.AddLedForThread();
             fThreads.append(device.ThreadMFC);
-            core.DevicesLocal().Append(device);
+            core.MutableDevicesLocal().Append(device);
             fWindow.DeviceListAddRow(device.COMPort, {DeviceStateText(device), ProductName(device.DevType),
                                                       TypeName(device.DevType), device.NameRole});
         }
@@ -94,9 +94,9 @@ public:
                           QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
         core.ButtonSegmentProgramStartClick();
         fWindow.ListViewDevices->selectAll();
-        core.DevicesLocal()[0].Setpoint_pct = 50;
-        core.DevicesLocal()[0].ControlMode = dcmDirect;
-        core.DevicesLocal()[0].FlowStartTime = MonotonicNow();
+        core.MutableDevicesLocal()[0].Setpoint_pct = 50;
+        core.MutableDevicesLocal()[0].ControlMode = dcmDirect;
+        core.MutableDevicesLocal()[0].FlowStartTime = MonotonicNow();
         QCoreApplication::processEvents();
     }
 
@@ -152,7 +152,7 @@ public:
             fWindow.MemoSegmentsUpdate();
         f.SegmentRefresh_us = double(timer.nsecsElapsed()) / 1000.0 / n;
         // A real change: the first device's program gains a line and the table is built anew.
-        TDeviceInfo& first = fWindow.Core().DevicesLocal()[0];
+        TDeviceInfo& first = fWindow.Core().MutableDevicesLocal()[0];
         first.SegmentProgram += QStringLiteral("\r\n%1 0 Step").arg(20000 + fSeconds / 60);
         timer.restart();
         fWindow.MemoSegmentsUpdate();

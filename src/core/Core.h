@@ -5,6 +5,7 @@
 #include "core/DataCsvLog.h"
 #include "core/DataLogFiles.h"
 #include "core/DataTable.h"
+#include "core/DeviceSettings.h"
 #include "core/DevicesLocal.h"
 #include "core/EventLog.h"
 #include "core/RecipeTool.h"
@@ -62,10 +63,18 @@ public:
     // most Timeout_s seconds for the threads to confirm their stop; a thread that has not by
     // then is told to give up and freed once it has ended. Always true.
     bool TerminateThreads(double Timeout_s);
-    // The core side of the configuration Apply: starts the device's thread and LED (when it has
-    // none), sets the LED colour, makes the device idle and stores the record. False with the
-    // message "Saving device configuration failed" when the port is not in the table.
-    bool ApplyConfiguration(TDeviceInfo& Device);
+    // The configuration Apply for the device on Port: takes Settings into its record (a pump
+    // logs its fluid; a syringe volume that is not allowed is refused with a message while the
+    // rest is still applied), then ApplyConfiguration. True when the device is configured.
+    bool ConfigureDevice(const QString& Port, const TDeviceSettings& Settings);
+    // Starts the thread and LED of the device on Port as its record stands (when it has none),
+    // sets the LED colour, makes the device idle and stores the record. False with the message
+    // "Saving device configuration failed" when the port is not in the table, or with the
+    // pump's refusal when a pump does not answer.
+    bool ApplyConfiguration(const QString& Port);
+    // The direct-control setpoint the operator entered while the device on Port had the focus;
+    // "Apply" later takes it. False when the port is not in the table.
+    bool SetDesiredSetpoint(const QString& Port, double Setpoint_pct);
     // The record of the focused device-list row; logs "Cannot proceed: No valid device
     // selected." when no row has the focus.
     bool GetSelectedDevice(TDeviceInfo& Device);
@@ -110,8 +119,10 @@ public:
     void ButtonChangeSyringeClick();
 
     // --- State ---
-    TDevicesLocal& DevicesLocal() { return fDevicesLocal; }
+    // The device table, to read; records change only through the commands above.
     const TDevicesLocal& DevicesLocal() const { return fDevicesLocal; }
+    // In-place access for tests and benchmarks that build a table or a state no command makes.
+    TDevicesLocal& MutableDevicesLocal() { return fDevicesLocal; }
     const TDataTable& MemoData() const { return fMemoData; }
     const TDataCsvLog& DataCsv() const { return fDataCsv; }
     // The Mixtures tab's recipe evaluation and "Add".
@@ -132,6 +143,9 @@ public:
     static QString SegmentFileFilter() { return QStringLiteral("Text files (*.txt)|*.TXT"); }
 
 private:
+    // ApplyConfiguration on a copy of the device's record, which is stored on success.
+    bool ApplyConfiguration(TDeviceInfo& Device);
+
     struct TTick;
     void MFCStep(TDeviceInfo& Row, TTick& Tick);
     void PumpStep(TDeviceInfo& Row, TTick& Tick);

@@ -19,70 +19,41 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-static const double AllowedSyringeVolumes_µL[] = {12.5, 25,   50,   100,  125,  250,
-                                                  500,  1000, 1250, 2500, 5000, 12500};
-
 void TGUIF::DeviceDetailsUI(const TDeviceInfo& Device) {
-    TDeviceInfo copy = Device;
-    DeviceDetailsUI(tdGUI, copy);
+    ListViewDevices->SetCell(Device.COMPort, TDeviceListView::colState, DeviceStateText(Device));
+    if (Device.DevType == dtMFCA || Device.DevType == dtMFCB)
+        ListViewDevices->SetCell(Device.COMPort, TDeviceListView::colDevice, DeviceListDeviceText(Device));
+    ListViewDevices->SetCell(Device.COMPort, TDeviceListView::colNameRole, Device.NameRole);
+    SegmentSerie(Device, true);
+    // The tabs belong to the focused device: a command that walks several selected devices
+    // must not leave another device's program in the segment editor, where the next edit
+    // would be stored into the focused device.
+    const QString focused = FocusedPort();
+    if (!focused.isEmpty() && SamePort(focused, Device.COMPort))
+        ShowDeviceControls(Device);
+    MemoSegmentsUpdate();
 }
 
-void TGUIF::DeviceDetailsUI(TDirectionTo Direction, TDeviceInfo& Device) {
-    TConfigureTab* configure = TabSheetConfigure;
-    if (Direction == tdGUI) {
-        ListViewDevices->SetCell(Device.COMPort, TDeviceListView::colState, DeviceStateText(Device));
-        if (Device.DevType == dtMFCA || Device.DevType == dtMFCB)
-            ListViewDevices->SetCell(Device.COMPort, TDeviceListView::colDevice,
-                                     DeviceListDeviceText(Device));
-        ListViewDevices->SetCell(Device.COMPort, TDeviceListView::colNameRole, Device.NameRole);
-        SegmentSerie(Device, true);
-        // The tabs belong to the focused device: a command that walks several selected devices
-        // must not leave another device's program in the segment editor, where the next edit
-        // would be stored into the focused device.
-        const QString focused = FocusedPort();
-        if (!focused.isEmpty() && SamePort(focused, Device.COMPort))
-            ShowDeviceControls(Device);
-        MemoSegmentsUpdate();
-        return;
-    }
-
-    // tdCODE: the controls into the record.
-    if (Device.DevType == dtPump) {
-        if (configure->ComboBoxDeviceFluidPump->currentIndex() > 0)
-            Device.FluidID = configure->ComboBoxDeviceFluidPump->currentData().toInt();
-        Device.FlowUnitUser.GasMolarMass = 10.0;
-        MM(QStringLiteral("Selected G(fluid)ID:") + QString::number(Device.FluidID));
-    } else {
-        if (configure->ComboBoxDeviceFluid->currentIndex() > 0)
-            Device.FluidID = configure->ComboBoxDeviceFluid->currentData().toInt();
-        try {
-            Device.FlowUnitUser.GasMolarMass = GetGas_ID(Device.FluidID).MolarMass();
-        } catch (const EGasError& error) {
-            // The unit keeps its previous molar mass; the operator learns why.
-            ShowMessage(error.Message());
-        }
-        TFlowUnitGroup* unit = configure->GroupBoxFlowUnit;
-        Device.FlowUnitUser.Name = unit->EditFlowUnitName->text();
-        Device.FlowUnitUser.Temperature = unit->EditFlowUnitTemperatureC->Value();
-        Device.FlowUnitUser.Pressure_BarA = unit->EditFlowUnitPressureBar->Value();
-        Device.FlowUnitUser.GasFlowType =
-            unit->ComboBoxFlowUnitPredefined->currentIndex() == TFlowUnitGroup::GramsRow ? gfuGrams
-                                                                                         : gfuVolumetric;
-    }
-    Device.NameRole = configure->EditDeviceName->text();
-    Device.Color = configure->RtColorPickComboDeviceColor->Color().rgba();
-    Device.FluidTemperatureC = configure->RtDoubleEditFluidTemperature->Value();
-    Device.Setpoint_gui = TabSheetDirectControl->RtDoubleEditDirectControlDesiredFlow->Value();
-
-    const double syringe = configure->RtDoubleEditSyringeSizeµL->Value();
-    if (std::find(std::begin(AllowedSyringeVolumes_µL), std::end(AllowedSyringeVolumes_µL), syringe) ==
-        std::end(AllowedSyringeVolumes_µL)) {
-        ShowMessage(QStringLiteral("Invalid syring volume, value ignored"));
-        return;
-    }
-    Device.MaxFlow_µlpm = syringe * 25;
-    Device.SyringeSizeµL = syringe;
-    fCore->DevicesLocal().UpdateDevice(Device);
+TDeviceSettings TGUIF::DeviceSettingsUI(tDeviceType DevType) const {
+    const TConfigureTab* configure = TabSheetConfigure;
+    TDeviceSettings settings;
+    const QComboBox* fluids =
+        DevType == dtPump ? configure->ComboBoxDeviceFluidPump : configure->ComboBoxDeviceFluid;
+    if (fluids->currentIndex() > 0)
+        settings.FluidID = fluids->currentData().toInt();
+    const TFlowUnitGroup* unit = configure->GroupBoxFlowUnit;
+    settings.FlowUnitName = unit->EditFlowUnitName->text();
+    settings.FlowUnitTemperature = unit->EditFlowUnitTemperatureC->Value();
+    settings.FlowUnitPressure_BarA = unit->EditFlowUnitPressureBar->Value();
+    settings.FlowUnitType = unit->ComboBoxFlowUnitPredefined->currentIndex() == TFlowUnitGroup::GramsRow
+                                ? gfuGrams
+                                : gfuVolumetric;
+    settings.NameRole = configure->EditDeviceName->text();
+    settings.Color = configure->RtColorPickComboDeviceColor->Color().rgba();
+    settings.FluidTemperatureC = configure->RtDoubleEditFluidTemperature->Value();
+    settings.Setpoint_gui = TabSheetDirectControl->RtDoubleEditDirectControlDesiredFlow->Value();
+    settings.SyringeSizeµL = configure->RtDoubleEditSyringeSizeµL->Value();
+    return settings;
 }
 
 void TGUIF::ShowDeviceControls(const TDeviceInfo& Device) {
@@ -140,7 +111,7 @@ void TGUIF::ShowDeviceControls(const TDeviceInfo& Device) {
 void TGUIF::ShowFocusedDevice() {
     TDeviceInfo device;
     if (FocusedDevice(device))
-        DeviceDetailsUI(tdGUI, device);
+        DeviceDetailsUI(device);
     else
         ShowNoDevice();
 }
@@ -188,17 +159,17 @@ void TGUIF::ButtonApplyConfigurationClick() {
                          : QList<const TRtDoubleEdit*>{};
     if (!EntriesValid(boxes))
         return;
-    DeviceDetailsUI(tdCODE, device);
-    qCDebug(lcMainForm) << "Apply configuration" << device.COMPort << "fluid" << device.FluidID << "unit"
-                        << device.FlowUnitUser.Name;
-    if (fCore->ApplyConfiguration(device))
+    const TDeviceSettings settings = DeviceSettingsUI(device.DevType);
+    qCDebug(lcMainForm) << "Apply configuration" << device.COMPort << "fluid"
+                        << settings.FluidID.value_or(device.FluidID) << "unit" << settings.FlowUnitName;
+    if (fCore->ConfigureDevice(device.COMPort, settings))
         MixMakerSetup();
 }
 
 void TGUIF::ListViewDevicesClick() {
     TDeviceInfo device;
     if (fCore->GetSelectedDevice(device))
-        DeviceDetailsUI(tdGUI, device);
+        DeviceDetailsUI(device);
     else
         ShowNoDevice();
 }

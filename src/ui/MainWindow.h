@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CoreView.h"
+#include "core/DeviceSettings.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -31,11 +32,8 @@ class TSegmentTab;
 class TStatusLed;
 class TToolsTab;
 
-// Which way DeviceDetailsUI moves a record: into the controls, or out of them.
-enum TDirectionTo { tdGUI, tdCODE };
-
-// The main window: a view over the core. It keeps no device data of its own; every handler
-// reads a copy of a record by the port shown in the device list and hands it back.
+// The main window: a view over the core. It keeps no device data of its own; handlers read
+// records by the port shown in the device list and change them only through the core's commands.
 class TGUIF : public QMainWindow, public TCoreView {
     Q_OBJECT
 public:
@@ -101,7 +99,8 @@ public:
     QAction* SaveSegmentProgramAs1;
 
     // --- Window operations ---
-    void DeviceDetailsUI(TDirectionTo Direction, TDeviceInfo& Device);
+    // The configuration controls, read for a device of type DevType (its fluid list).
+    TDeviceSettings DeviceSettingsUI(tDeviceType DevType) const;
     void SetTimeUnit(const QString& aUnit);
     double TimeUnitFactor() const { return fTimeUnitFactor; }
     QString TimeUnitLetter() const { return fTimeUnitLetter; }

@@ -59,7 +59,7 @@ void TGUIF::SetTimeUnit(const QString& aUnit) {
 
     TDeviceInfo device;
     if (FocusedDevice(device))
-        DeviceDetailsUI(tdGUI, device);
+        DeviceDetailsUI(device);
 }
 
 void TGUIF::ListViewSegmentProgramChange() {
@@ -102,8 +102,8 @@ void TGUIF::RtDoubleEditDirectControlDesiredFlowValueChanged() {
     TDeviceInfo device;
     if (!fCore->GetSelectedDevice(device))
         return;
-    device.Setpoint_gui = TabSheetDirectControl->RtDoubleEditDirectControlDesiredFlow->Value();
-    if (!fCore->DevicesLocal().UpdateDevice(device))
+    if (!fCore->SetDesiredSetpoint(device.COMPort,
+                                   TabSheetDirectControl->RtDoubleEditDirectControlDesiredFlow->Value()))
         MM(QStringLiteral("Saving device configuration failed"));
 }
 

@@ -33,7 +33,7 @@ protected:
     TDeviceInfo& Row(const QString& port) {
         const int index = Core.DevicesLocal().DeviceIndexByPort(port);
         EXPECT_GE(index, 0) << qPrintable(port);
-        return Core.DevicesLocal()[index];
+        return Core.MutableDevicesLocal()[index];
     }
     TDeviceInfo Device(const QString& port) {
         TDeviceInfo device;
@@ -70,7 +70,7 @@ protected:
         pump.FluidTemperatureC = 21;
         pump.FlowUnitUser = DefaultFlowUnitPump();
         pump.ControlMode = dcmDirect;
-        Core.DevicesLocal().Append(pump);
+        Core.MutableDevicesLocal().Append(pump);
     }
     // A fresh status frame: counts of 64000 full scale, MaxFlowgpm the full scale in g/min.
     void Frame(TMFCThread* thread, double counts, double maxFlowgpm = 1.0) {

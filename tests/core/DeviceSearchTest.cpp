@@ -124,8 +124,7 @@ TEST_F(DeviceSearch, SilentAndBusyPortsAreReportedWithTheirDetails) {
 
 TEST_F(DeviceSearch, RunsOncePerRunAndStopsTheSimulatedDevicesFirst) {
     qputenv("PELORIX_EXTRA_PORTS", "");
-    TDeviceInfo demo = Device(QStringLiteral("COMX"));
-    ASSERT_TRUE(Core.ApplyConfiguration(demo));
+    ASSERT_TRUE(Core.ApplyConfiguration(QStringLiteral("COMX")));
     QPointer<QThread> thread = Row(QStringLiteral("COMX")).ThreadMFC;
 
     Core.Searchdevices1Click();

@@ -27,7 +27,7 @@ protected:
         TDeviceInfo mfc = Device(QStringLiteral("COMX"));
         mfc.COMPort = Emulator.Port("mfc");
         mfc.DevType = dtMFCA;
-        Core.DevicesLocal().Append(mfc);
+        Core.MutableDevicesLocal().Append(mfc);
         // Whether the engine was paused while a message of the tool was shown.
         Previous = SetOperatorMessageHandler([this](const QString& text) {
             Shown.append(text);

@@ -79,14 +79,14 @@ protected:
     const TFaultCase& Case() const { return GetParam(); }
     QString Name() const { return Case().Kind == kMFC ? QStringLiteral("mfc1") : QStringLiteral("pump"); }
     QString Port() const { return Emulator.Port(Name()); }
-    TDeviceInfo& Row() { return Core.DevicesLocal()[0]; }
+    TDeviceInfo& Row() { return Core.MutableDevicesLocal()[0]; }
 
     // One configured device at 50 % under direct control, with data lines coming.
     void StartDevice() {
         const QString option = Case().Kind == kMFC ? QStringLiteral("--mfc") : QStringLiteral("--pump");
         ASSERT_TRUE(Emulator.Start({option, Name()})) << Emulator.ErrorString().toStdString();
         Core.FormCreate();
-        Core.DevicesLocal().Clear();
+        Core.MutableDevicesLocal().Clear();
         View.DeviceListClear();
         TDeviceInfo device = Case().Kind == kMFC ? FoundMFC(Port(), 0, 0) : FoundPump(Port(), 0);
         if (Case().Kind == kMFC) {
@@ -96,9 +96,9 @@ protected:
             device.FluidID = 1001;
             device.MaxFlow_µlpm = 312.5;
         }
-        Core.DevicesLocal().Append(device);
+        Core.MutableDevicesLocal().Append(device);
         View.DeviceListAddRow(Port(), {DeviceStateText(device), QString(), QString(), device.NameRole});
-        ASSERT_TRUE(Core.ApplyConfiguration(device));
+        ASSERT_TRUE(Core.ApplyConfiguration(Port()));
         SetDirect(50);
         ASSERT_TRUE(WaitUntil([&] { return DataRows().size() >= 2; }, kStartTimeoutMs)) << Log();
     }

@@ -24,7 +24,7 @@ protected:
         TDeviceInfo mfc = Device(QStringLiteral("COMY"));
         mfc.COMPort = PathPort;
         mfc.FluidID = 8;
-        Core.DevicesLocal().Append(mfc);
+        Core.MutableDevicesLocal().Append(mfc);
         View.Log.clear();
         View.Shown.clear();
     }

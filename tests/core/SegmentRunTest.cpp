@@ -35,8 +35,7 @@ TEST_F(SegmentRun, SegmentProgramsRunOnSimulatedControllersAndAnEmulatedPump) {
     Row(QStringLiteral("COMX")).SegmentProgram =
         QStringLiteral("1 100 Ramp\r\n2 100 Step\r\n2.5 30 Ramp\r\n3 50 Step\r\n4 0 Ramp");
     for (const QString& port : {QStringLiteral("COMX"), QStringLiteral("COMY"), pumpPort}) {
-        TDeviceInfo device = Device(port);
-        ASSERT_TRUE(Core.ApplyConfiguration(device));
+        ASSERT_TRUE(Core.ApplyConfiguration(port));
     }
     TMFCThread* x = Row(QStringLiteral("COMX")).ThreadMFC;
     TMFCThread* y = Row(QStringLiteral("COMY")).ThreadMFC;

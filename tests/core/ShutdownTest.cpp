@@ -12,9 +12,8 @@ protected:
     void SetUp() override { Start(); }
     // The configuration Apply of the window, for a device of the table.
     void Configure(const QString& port) {
-        TDeviceInfo device = Device(port);
-        device.FluidID = 8;
-        ASSERT_TRUE(Core.ApplyConfiguration(device));
+        Row(port).FluidID = 8;
+        ASSERT_TRUE(Core.ApplyConfiguration(port));
     }
     // Starts the emulator with one pump and adds it to the table; the pump's port.
     QString StartPump(const QString& instrument) {
@@ -94,8 +93,7 @@ TEST_F(Shutdown, ASimulatedControllerStopsAndAResetDeviceCanBeConfiguredAgain) {
 
 TEST_F(Shutdown, APumpIsStoppedBeforeItsThreadIsFreed) {
     const QString port = StartPump(QStringLiteral("pump"));
-    TDeviceInfo pump = Device(port);
-    ASSERT_TRUE(Core.ApplyConfiguration(pump));
+    ASSERT_TRUE(Core.ApplyConfiguration(port));
     // Connected, initialised and awaited on this thread, before the worker runs.
     const QStringList startup = Emulator.Received(QStringLiteral("pump"));
     ASSERT_GE(startup.size(), 3);
@@ -119,7 +117,7 @@ TEST_F(Shutdown, ASilentControllerDelaysTheShutdownOnlyUpToTheBound) {
     mfc.COMPort = port;
     mfc.DevType = dtMFCA;
     mfc.NameRole = QStringLiteral("Anode side");
-    Core.DevicesLocal().Append(mfc);
+    Core.MutableDevicesLocal().Append(mfc);
     Configure(port);
     TMFCThread* running = Row(port).ThreadMFC;
     ASSERT_TRUE(WaitUntil([&] { return running->GUIIn.DeviceStatus.DataTime > 0; }, 20000));
@@ -156,9 +154,7 @@ TEST(CoreLifetime, ThreadsStillRunningAtTheEndAreStopped) {
     QPointer<QThread> thread;
     {
         TCore core(view, dir.path());
-        TDeviceInfo device;
-        ASSERT_TRUE(core.DevicesLocal().GetDeviceByPort(QStringLiteral("COMY"), device));
-        ASSERT_TRUE(core.ApplyConfiguration(device));
+        ASSERT_TRUE(core.ApplyConfiguration(QStringLiteral("COMY")));
         thread = core.DevicesLocal()[1].ThreadMFC;
         ASSERT_TRUE(WaitUntil(
             [&] { return core.DevicesLocal()[1].ThreadMFC->GUIIn.DeviceStatus.DataTime > 0; }, 5000));
@@ -181,12 +177,19 @@ TEST_F(Shutdown, MessagesWhileWaitingForTheThreadsGoToTheLogPane) {
 }
 
 // A pump that does not answer gets no worker, so it is never shown ready, and the operator is
-// told which port.
+// told which port; what was entered for it is kept for the next attempt.
 TEST_F(Shutdown, APumpThatDoesNotAnswerIsNotConfigured) {
     const QString port = StartPump(QStringLiteral("pump,silent"));
-    TDeviceInfo pump = Device(port);
-    EXPECT_FALSE(Core.ApplyConfiguration(pump));
+    TDeviceSettings settings;
+    settings.NameRole = QStringLiteral("Wet side");
+    settings.FluidID = 1001;
+    settings.SyringeSizeµL = 25;
+    EXPECT_FALSE(Core.ConfigureDevice(port, settings));
     EXPECT_FALSE(Row(port).Configured());
+    EXPECT_EQ(Row(port).NameRole, QStringLiteral("Wet side"));
+    EXPECT_EQ(Row(port).MaxFlow_µlpm, 625);
+    EXPECT_EQ(View.LogStartingWith(QStringLiteral("Selected G(fluid)ID:")),
+              QStringList{QStringLiteral("Selected G(fluid)ID:1001")});
     EXPECT_EQ(View.LiveLedCount(), 0);
     EXPECT_EQ(Messages.Messages(),
               QStringList{QStringLiteral("The pump on ") + port +
@@ -198,8 +201,7 @@ TEST_F(Shutdown, APumpThatDoesNotAnswerIsNotConfigured) {
 // A pump that does not answer the stop has not stopped, however it looked before.
 TEST_F(Shutdown, ASilentPumpDoesNotConfirmItsStop) {
     const QString port = StartPump(QStringLiteral("pump"));
-    TDeviceInfo pump = Device(port);
-    ASSERT_TRUE(Core.ApplyConfiguration(pump));
+    ASSERT_TRUE(Core.ApplyConfiguration(port));
     TPSD4Thread* running = Row(port).ThreadPump;
     ASSERT_TRUE(WaitUntil([&] { return running->GUIIn.DataTime > 0; }, 10000));
     ASSERT_TRUE(Emulator.Control(QStringLiteral("pump silent")));

@@ -69,10 +69,12 @@ TEST_F(Startup, TheFocusedDeviceIsLookedUpByItsPort) {
 }
 
 TEST_F(Startup, ConfiguringAPortThatIsNotInTheTableStartsNoThread) {
-    TDeviceInfo stranger = Device(QStringLiteral("COMX"));
-    stranger.COMPort = QStringLiteral("COM99");
-    EXPECT_FALSE(Core.ApplyConfiguration(stranger));
-    EXPECT_FALSE(stranger.Configured());
+    TDeviceSettings settings;
+    settings.FluidID = 8;
+    settings.SyringeSizeµL = 12.5;
+    EXPECT_FALSE(Core.ConfigureDevice(QStringLiteral("COM99"), settings));
+    EXPECT_FALSE(Core.ApplyConfiguration(QStringLiteral("COM99")));
+    EXPECT_EQ(Core.DevicesLocal().ConfiguredCount(), 0);
     EXPECT_EQ(View.LiveLedCount(), 0);
-    EXPECT_EQ(Messages.Messages(), QStringList{QStringLiteral("Saving device configuration failed")});
+    EXPECT_EQ(Messages.Messages(), QStringList(2, QStringLiteral("Saving device configuration failed")));
 }

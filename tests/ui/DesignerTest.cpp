@@ -173,7 +173,7 @@ void DesignerTest::DeviceSliderShowsItsFlowAndTheReportFollows() {
 
 void DesignerTest::PortWithUnderscoresFindsItsDeviceAndNeverChangesIt() {
     TWindowFixture f;
-    TDevicesLocal& devices = f.Window->Core().DevicesLocal();
+    TDevicesLocal& devices = f.Window->Core().MutableDevicesLocal();
     TDeviceInfo device;
     QVERIFY(devices.GetDeviceByPort(QStringLiteral("COMY"), device));
     device.COMPort = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0");

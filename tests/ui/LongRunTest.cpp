@@ -72,7 +72,7 @@ void LongRunTest::SegmentTableFollowsChangesOnly() {
     QCOMPARE(changes, 0);
 
     // A changed program, selection or unit shows at once.
-    f.Window->Core().DevicesLocal()[0].SegmentProgram = QStringLiteral("7 70 Step");
+    f.Window->Core().MutableDevicesLocal()[0].SegmentProgram = QStringLiteral("7 70 Step");
     f.Window->Core().TimerEngineTimer();
     QVERIFY(table->toPlainText().contains(QStringLiteral("70")));
     QVERIFY(table->toPlainText() != shown);
