@@ -22,7 +22,10 @@ bool TDevicesLocal::UpdateDevice(const TDeviceInfo& Device) {
     const int index = DeviceIndexByPort(copy.COMPort);
     if (index < 0)
         return false;
+    const QString key = fRows[index].COMPort;
     fRows[index] = copy;
+    // Written back under another name of the port, the row keeps the name it was listed under.
+    fRows[index].COMPort = key;
     return true;
 }
 

@@ -14,7 +14,8 @@ public:
     bool GetDeviceByPort(const QString& Port, TDeviceInfo& Device) const;
     // Index of the matching row, or -1.
     int DeviceIndexByPort(const QString& Port) const;
-    // Replaces the row whose port matches Device.COMPort, whole; false when none does.
+    // Replaces the row whose port matches Device.COMPort, whole but for the row's own COMPort;
+    // false when none does.
     bool UpdateDevice(const TDeviceInfo& Device);
     // Asks every worker thread to stop at its next exchange.
     void MarkThreadsToStop();

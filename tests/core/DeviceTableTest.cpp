@@ -2,6 +2,8 @@
 #include "gas/GasError.h"
 #include "gas/GasTable.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(DeviceTypes, NamesOfEveryType) {
@@ -34,6 +36,31 @@ TEST(DevicesLocal, PortsMatchTrimmedAndCaseSensitive) {
     untouched.NameRole = QStringLiteral("keep");
     EXPECT_FALSE(table.GetDeviceByPort(QStringLiteral("COM9"), untouched));
     EXPECT_EQ(untouched.NameRole, QStringLiteral("keep"));
+}
+
+// A device found under its adapter's stable link is the device an operator names by the node
+// the link leads to.
+TEST(DevicesLocal, ALinkedPortIsFoundByItsTarget) {
+    QTemporaryDir dir;
+    const QString node = dir.filePath(QStringLiteral("ttyUSB0"));
+    const QString link = dir.filePath(QStringLiteral("usb-FTDI_FT232R-if00-port0"));
+    QFile file(node);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(node, link));
+    TDevicesLocal table;
+    for (const TDeviceInfo& device : DemoDevices())
+        table.Append(device);
+    TDeviceInfo mfc;
+    mfc.COMPort = link;
+    table.Append(mfc);
+
+    EXPECT_EQ(table.DeviceIndexByPort(node), 2);
+    EXPECT_EQ(table.DeviceIndexByPort(QStringLiteral(" ") + node + QStringLiteral(" Alicat")), 2);
+    mfc.COMPort = node;
+    mfc.NameRole = QStringLiteral("Anode side");
+    ASSERT_TRUE(table.UpdateDevice(mfc));
+    EXPECT_EQ(table[2].NameRole, QStringLiteral("Anode side"));
+    EXPECT_EQ(table[2].COMPort, link); // the key a row was created with stays
 }
 
 TEST(DevicesLocal, UpdateReplacesTheWholeRowOrNothing) {
