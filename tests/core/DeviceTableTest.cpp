@@ -1,8 +1,8 @@
 #include "CoreFixture.h"
+#include "common/LinkedNode.h"
 #include "gas/GasError.h"
 #include "gas/GasTable.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -42,11 +42,10 @@ TEST(DevicesLocal, PortsMatchTrimmedAndCaseSensitive) {
 // the link leads to.
 TEST(DevicesLocal, ALinkedPortIsFoundByItsTarget) {
     QTemporaryDir dir;
+    ASSERT_TRUE(
+        MakeLinkedNode(dir.path(), QStringLiteral("ttyUSB0"), QStringLiteral("usb-FTDI_FT232R-if00-port0")));
     const QString node = dir.filePath(QStringLiteral("ttyUSB0"));
     const QString link = dir.filePath(QStringLiteral("usb-FTDI_FT232R-if00-port0"));
-    QFile file(node);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(QFile::link(node, link));
     TDevicesLocal table;
     for (const TDeviceInfo& device : DemoDevices())
         table.Append(device);

@@ -1,6 +1,7 @@
 #include "serial/ComPorts.h"
 
-#include <QFile>
+#include "common/LinkedNode.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,11 +18,9 @@ TEST(ComPorts, ExtraPortsJoinTheSystemPortsSortedWithoutCase) {
 // system also lists) would be asked twice in one search.
 TEST(ComPorts, AnotherNameOfAListedDeviceIsNotListedAgain) {
     QTemporaryDir dir;
+    ASSERT_TRUE(MakeLinkedNode(dir.path(), QStringLiteral("ttyUSB0"), QStringLiteral("mfc1")));
     const QString device = dir.filePath(QStringLiteral("ttyUSB0"));
     const QString link = dir.filePath(QStringLiteral("mfc1"));
-    QFile file(device);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(QFile::link(device, link));
     EXPECT_EQ(JoinComPorts({device}, QStringLiteral(" ") + link + QStringLiteral(" :COM1")),
               (QStringList{device, "COM1"}));
 }
