@@ -3,8 +3,15 @@
 #include "base/NumberFormat.h"
 #include "segments/TextUtils.h"
 
+#include <algorithm>
+
 namespace {
 const QString kSeparator = QStringLiteral(" | ");
+}
+
+int DataColumnWidth(const TDeviceInfo& Device) {
+    return int(std::max<qsizetype>({DataCellWidth, Device.COMPort.size(), TypeName(Device.DevType).size(),
+                                    Device.FlowUnitUser.Name.size()}));
 }
 
 QStringList DataTableHeaderLines(const TDevicesLocal& Devices) {
@@ -15,10 +22,11 @@ QStringList DataTableHeaderLines(const TDevicesLocal& Devices) {
     for (const TDeviceInfo& device : Devices) {
         if (!device.Configured())
             continue;
-        rule += QStringLiteral("----------------+-");
-        ports += PadLeft(device.COMPort, 15) + kSeparator;
-        types += PadLeft(TypeName(device.DevType), 15) + kSeparator;
-        units += PadLeft(device.FlowUnitUser.Name, 15) + kSeparator;
+        const int width = DataColumnWidth(device);
+        rule += QString(width + 1, QLatin1Char('-')) + QStringLiteral("+-");
+        ports += PadLeft(device.COMPort, width) + kSeparator;
+        types += PadLeft(TypeName(device.DevType), width) + kSeparator;
+        units += PadLeft(device.FlowUnitUser.Name, width) + kSeparator;
     }
     return {rule, ports, types, units};
 }
@@ -28,6 +36,6 @@ QString DataRowPrefix(TDateTime Time) {
            kSeparator;
 }
 
-QString DataRowCell(double Flow) {
-    return PadLeft(FormatFloat(QStringLiteral("0.0#####"), Flow), 15) + kSeparator;
+QString DataRowCell(double Flow, int Width) {
+    return PadLeft(FormatFloat(QStringLiteral("0.0#####"), Flow), Width) + kSeparator;
 }

@@ -6,12 +6,18 @@
 #include <QString>
 #include <QStringList>
 
-// Layout of the data table: a time column of 20 characters, then 15 characters per configured
-// device, columns separated by " | ".
+// Layout of the data table: a time column of 20 characters, then one column per configured
+// device, columns separated by " | ". A device column is 15 characters wide, or as wide as the
+// longest of its header texts (a port's full /dev/serial/by-id path, a long unit name), so that
+// the log names each port whole and every cell stands under its header.
 
+constexpr int DataCellWidth = 15;
+
+// The width of the device's column.
+int DataColumnWidth(const TDeviceInfo& Device);
 // The four header lines, one column per device with a worker thread, in table order.
 QStringList DataTableHeaderLines(const TDevicesLocal& Devices);
 // The local time "yyyy-mm-dd hh:mm:ss" right-aligned in 20, then " | ".
 QString DataRowPrefix(TDateTime Time);
-// A flow "0.0#####" with the system decimal separator, right-aligned in 15, then " | ".
-QString DataRowCell(double Flow);
+// A flow "0.0#####" with the system decimal separator, right-aligned in Width, then " | ".
+QString DataRowCell(double Flow, int Width = DataCellWidth);

@@ -123,7 +123,7 @@ void TCore::MFCStep(TDeviceInfo& Row, TTick& Tick) {
     QString report;
     ConvertGasFlow(grams, Row.FlowUnitUser, errors, report); // a refusal keeps the last value
 
-    Tick.Cells += DataRowCell(Row.FlowUnitUser.GasFlowValue);
+    Tick.Cells += DataRowCell(Row.FlowUnitUser.GasFlowValue, DataColumnWidth(Row));
     Tick.AddCsvValue(Row, Row.FlowUnitUser.GasFlowValue);
     ++Tick.Contributions;
 }
@@ -203,7 +203,7 @@ void TCore::PumpStep(TDeviceInfo& Row, TTick& Tick) {
         return;
     // The pump's column holds the rate its accepted command dispenses (what the syringe can
     // do, which may be less than wanted), so that rows line up with the header.
-    Tick.Cells += DataRowCell(thread->GUIIn.Achieved_µlpm);
+    Tick.Cells += DataRowCell(thread->GUIIn.Achieved_µlpm, DataColumnWidth(Row));
     Tick.AddCsvValue(Row, thread->GUIIn.Achieved_µlpm);
     ++Tick.Contributions;
 }

@@ -2,6 +2,7 @@
 #include "common/WaitUntil.h"
 #include "core/DataTableFormat.h"
 #include "devices/psd4/PumpSpeed.h"
+#include "segments/TextUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,49 @@ TEST_F(Engine, DataRowsWaitForEveryDeviceAndComeInHeaderBlocks) {
     // A new header block whenever a row would start at a multiple of 30 lines.
     for (qsizetype i = 0; i < Core.MemoData().LineCount(); ++i)
         EXPECT_EQ(Core.MemoData().Line(i).startsWith(QLatin1Char('-')), i % 30 < 4) << "line " << i;
+}
+
+TEST_F(Engine, HeaderAndCellsLineUpForAnyPortAndUnitName) {
+    TMFCThread* x = AttachIdleMFCThread(QStringLiteral("COMX"));
+    TMFCThread* y = AttachIdleMFCThread(QStringLiteral("COMY"));
+    ShowGrams(QStringLiteral("COMX"));
+    ShowGrams(QStringLiteral("COMY"));
+    TDeviceInfo& second = Core.MutableDevicesLocal()[1];
+    const struct {
+        const char* Port;
+        const char* Unit;
+        int Width; // the second column's: its port and unit shown whole
+    } cases[] = {
+        {"COM3", "g/min", 15},
+        {"/dev/ttyUSB0", "g/min", 15},
+        {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K-if00-port0", "g/min", 58},
+        {"ttyUSB1", "ml/min at 20 °C, 1.01325 bar", 28},
+    };
+    for (const auto& c : cases) {
+        second.COMPort = QString::fromLatin1(c.Port);
+        second.FlowUnitUser.Name = QString::fromUtf8(c.Unit);
+        Clock.AdvanceSeconds(4);
+        Frame(x, 32000);
+        Frame(y, 6400, 10.0);
+        Core.TimerEngineTimer();
+        // Each case changes the header, so its row comes under a header block of its own.
+        const QStringList& all = Core.MemoData().Lines();
+        ASSERT_GE(all.size(), 5) << c.Port;
+        const QStringList lines = all.mid(all.size() - 5);
+        EXPECT_EQ(lines[1].left(41), QStringLiteral("-                    |            COMX | ")) << c.Port;
+        EXPECT_EQ(lines[1].mid(41), PadLeft(QString::fromLatin1(c.Port), c.Width) + QStringLiteral(" | "));
+        EXPECT_EQ(lines[3].mid(41), PadLeft(QString::fromUtf8(c.Unit), c.Width) + QStringLiteral(" | "));
+        EXPECT_EQ(lines[4].mid(23), QStringLiteral("            0.5 | ") +
+                                        PadLeft(QStringLiteral("1.0"), c.Width) + QStringLiteral(" | "))
+            << c.Port;
+        // Every line is as long as the rule and has its column separators in the same places.
+        for (const QString& line : lines.mid(1)) {
+            EXPECT_EQ(line.size(), lines[0].size()) << qPrintable(line);
+            for (qsizetype i = 0; i < line.size(); ++i)
+                EXPECT_EQ(line[i] == QLatin1Char('|'), lines[0][i] == QLatin1Char('+'))
+                    << qPrintable(line) << " at " << i;
+        }
+    }
 }
 
 TEST_F(Engine, PumpFollowsTheProgramInHalfMinuteSlots) {
