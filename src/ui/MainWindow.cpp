@@ -157,8 +157,10 @@ void TGUIF::ConnectHandlers() {
 
     connect(tools->ButtonDeviceInitialize, &QPushButton::clicked, this,
             [this] { fCore->ButtonDeviceInitializeClick(); });
-    connect(tools->ButtonPrimePump, &QPushButton::clicked, this,
-            [this] { fCore->ButtonPrimePumpClick(TabSheetTools->RtIntegerEditPrimePumpLoops->value()); });
+    connect(tools->ButtonPrimePump, &QPushButton::clicked, this, [this] {
+        if (EntriesValid({TabSheetTools->RtIntegerEditPrimePumpLoops}))
+            fCore->ButtonPrimePumpClick(TabSheetTools->RtIntegerEditPrimePumpLoops->value());
+    });
     connect(tools->ButtonChangeSyringe, &QPushButton::clicked, this,
             [this] { fCore->ButtonChangeSyringeClick(); });
 

@@ -4,6 +4,7 @@
 #include "base/OperatorMessage.h"
 #include "segments/TextUtils.h"
 
+#include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <charconv>
@@ -44,10 +45,19 @@ void TRtDoubleEdit::SetLimits(double minimum, double maximum, bool minimumExclud
     fMinimum = minimum;
     fMaximum = maximum;
     fMinimumExcluded = minimumExcluded;
+    JudgeAgain();
+}
+
+void TRtDoubleEdit::SetWholeNumbers(bool whole) {
+    fWholeNumbers = whole;
+    JudgeAgain();
+}
+
+void TRtDoubleEdit::JudgeAgain() {
     double v = 0;
-    const bool valid = ReadOperatorNumber(text(), v) && InRange(v);
+    const bool valid = ReadOperatorNumber(text(), v) && Acceptable(v);
     // A valid entry shows the value (a value set by the program rounded): keep it exact.
-    Judge(valid, fValid && InRange(fValue) ? fValue : v);
+    Judge(valid, fValid && Acceptable(fValue) ? fValue : v);
     if (valid)
         fCommitted = fValue;
 }
@@ -62,7 +72,7 @@ void TRtDoubleEdit::SetValue(double v) {
     fSettingText = true;
     setText(shown);
     fSettingText = false;
-    const bool valid = std::isfinite(v) && InRange(v);
+    const bool valid = std::isfinite(v) && Acceptable(v);
     if (valid)
         fCommitted = v;
     Judge(valid, v);
@@ -74,7 +84,9 @@ void TRtDoubleEdit::ShowNoValue() {
     fSettingText = false;
 }
 
-bool TRtDoubleEdit::InRange(double v) const {
+bool TRtDoubleEdit::Acceptable(double v) const {
+    if (fWholeNumbers && v != std::floor(v))
+        return false;
     return (fMinimumExcluded ? v > fMinimum : v >= fMinimum) && v <= fMaximum;
 }
 
@@ -82,7 +94,7 @@ void TRtDoubleEdit::TextEdited() {
     if (fSettingText)
         return;
     double v = 0;
-    const bool valid = ReadOperatorNumber(text(), v) && InRange(v);
+    const bool valid = ReadOperatorNumber(text(), v) && Acceptable(v);
     Judge(valid, v);
 }
 
@@ -132,7 +144,8 @@ QString TRtDoubleEdit::RangeText() const {
 }
 
 QString TRtDoubleEdit::EntryProblem() const {
-    return QStringLiteral("\"%1\" is not a number %2").arg(text(), RangeText());
+    const QString kind = fWholeNumbers ? QStringLiteral("whole number") : QStringLiteral("number");
+    return QStringLiteral("\"%1\" is not a %2 %3").arg(text(), kind, RangeText());
 }
 
 QString TRtDoubleEdit::InvalidEntryMessage() const {
@@ -166,6 +179,24 @@ bool EntriesValid(const QList<const TRtDoubleEdit*>& edits) {
     return true;
 }
 
-TRtIntegerEdit::TRtIntegerEdit(QWidget* parent) : QSpinBox(parent) {
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+TRtIntegerEdit::TRtIntegerEdit(QWidget* parent) : TRtDoubleEdit(parent) {
+    SetWholeNumbers(true);
+}
+
+void TRtIntegerEdit::setRange(int minimum, int maximum) {
+    SetLimits(minimum, maximum);
+    // Wide enough for the longest count, sign included.
+    SetSignificantDigits(int(qMax(QString::number(minimum).size(), QString::number(maximum).size())));
+}
+
+void TRtIntegerEdit::keyPressEvent(QKeyEvent* event) {
+    const int step = event->key() == Qt::Key_Up ? 1 : event->key() == Qt::Key_Down ? -1 : 0;
+    if (step == 0) {
+        TRtDoubleEdit::keyPressEvent(event);
+        return;
+    }
+    // An invalid entry stays for the operator to correct; a step never leaves the limits.
+    if (EntryValid())
+        SetValue(qBound(Minimum(), Value() + step, Maximum()));
+    event->accept();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLineEdit>
-#include <QSpinBox>
 
 // Reads a number as an operator types it: blanks around it are ignored, "," and "." both
 // mark the decimals whatever the system's locale, an exponent ("1e-3") is allowed. Anything
@@ -24,6 +23,8 @@ public:
     // Allowed values; with minimumExcluded the minimum itself is not allowed (a pressure
     // above 0). The current entry is judged again.
     void SetLimits(double minimum, double maximum, bool minimumExcluded = false);
+    double Minimum() const { return fMinimum; }
+    double Maximum() const { return fMaximum; }
     // How many significant digits a value set by the program shows (typed text is kept).
     void SetSignificantDigits(int digits);
 
@@ -45,14 +46,21 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    // Only whole numbers are allowed ("2.5" is refused, "3.0" is 3). The current entry is
+    // judged again.
+    void SetWholeNumbers(bool whole);
+
 signals:
     void valueChanged(double value);
     // The entry became valid or invalid.
     void EntryValidityChanged(bool valid);
 
 private:
-    bool InRange(double v) const;
+    // Within the limits, and whole when only whole numbers are allowed.
+    bool Acceptable(double v) const;
     void TextEdited();
+    void JudgeAgain();
     void Judge(bool valid, double v);
     void ShowValidity();
     int DigitsWidth() const;
@@ -61,6 +69,7 @@ private:
     double fMinimum;
     double fMaximum;
     bool fMinimumExcluded = false;
+    bool fWholeNumbers = false;
     int fSignificantDigits = 10;
     double fValue = 0;
     double fCommitted = 0; // the value of the last finished entry (left, or set by the program)
@@ -72,9 +81,21 @@ private:
 // message to the operator, so the command using them can refuse.
 bool EntriesValid(const QList<const TRtDoubleEdit*>& edits);
 
-// Whole numbers within limits, for loop counts.
-class TRtIntegerEdit : public QSpinBox {
+// Whole numbers within limits, for counts, with the same rules as any number box: what is
+// typed is kept (a value out of range is refused, never clamped), an invalid entry is shown so
+// and keeps the last valid count. The Up and Down keys step a valid count within the limits.
+class TRtIntegerEdit : public TRtDoubleEdit {
     Q_OBJECT
 public:
     explicit TRtIntegerEdit(QWidget* parent = nullptr);
+
+    void setRange(int minimum, int maximum);
+    int minimum() const { return int(Minimum()); }
+    int maximum() const { return int(Maximum()); }
+    // The last valid count.
+    int value() const { return int(Value()); }
+    void setValue(int value) { SetValue(value); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -29,6 +29,7 @@ TToolsTab::TToolsTab(QWidget* parent)
     ButtonDeviceInitialize->setObjectName(QStringLiteral("ButtonDeviceInitialize"));
     GroupBoxDeviceTools->setObjectName(QStringLiteral("GroupBoxDeviceTools"));
     RtIntegerEditPrimePumpLoops->setObjectName(QStringLiteral("RtIntegerEditPrimePumpLoops"));
+    RtIntegerEditPrimePumpLoops->SetCaption(QStringLiteral("Loops"));
     RtIntegerEditPrimePumpLoops->setRange(1, 10);
     RtIntegerEditPrimePumpLoops->setValue(1);
     ButtonPrimePump->setObjectName(QStringLiteral("ButtonPrimePump"));

@@ -1,6 +1,7 @@
 // The "Tools" tab: its refusals, and the frames it sends to unconfigured instruments.
 
 #include "EmulatedSearch.h"
+#include "ui/NumberEdits.h"
 #include "ui/ToolsTab.h"
 
 class ToolsTest : public QObject {
@@ -8,6 +9,8 @@ class ToolsTest : public QObject {
 private slots:
     void ToolsRefuseTheDemoDevice();
     void ToolsTalkToTheUnconfiguredInstruments();
+    void LoopCountIsNeverChangedSilently_data();
+    void LoopCountIsNeverChangedSilently();
 };
 
 void ToolsTest::ToolsRefuseTheDemoDevice() {
@@ -75,6 +78,58 @@ void ToolsTest::ToolsTalkToTheUnconfiguredInstruments() {
     QVERIFY2(AnyFrameContains(primed, QStringLiteral("/1V3000gIA24000OA0G3R\r")),
              qPrintable(primed.join('|')));
     QVERIFY(f.Window->centralWidget()->isEnabled());
+}
+
+void ToolsTest::LoopCountIsNeverChangedSilently_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("loops"); // the count the box holds afterwards; 0 when refused
+
+    QTest::newRow("count") << "3" << 3;
+    QTest::newRow("blanks around") << " 10 " << 10;
+    QTest::newRow("whole with decimals") << "4,0" << 4;
+    QTest::newRow("fraction") << "2,5" << 0;
+    QTest::newRow("above maximum") << "11" << 0;
+    QTest::newRow("below minimum") << "0" << 0;
+    QTest::newRow("letters") << "abc" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void ToolsTest::LoopCountIsNeverChangedSilently() {
+    QFETCH(QString, typed);
+    QFETCH(int, loops);
+    TWindowFixture f;
+    TRtIntegerEdit* box = f.Window->TabSheetTools->RtIntegerEditPrimePumpLoops;
+    TWindowFixture::Type(box, QStringLiteral("7"));
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    TWindowFixture::Type(box, typed);
+    f.ClearLog();
+    QTest::mouseClick(f.Button("ButtonPrimePump"), Qt::LeftButton);
+
+    QCOMPARE(box->text(), typed); // what was typed stays as typed
+    QCOMPARE(box->EntryValid(), loops > 0);
+    if (loops > 0) {
+        // A valid count goes to the tool, which finds no pump to prime.
+        QCOMPARE(box->value(), loops);
+        QCOMPARE(f.Messages(), QStringList());
+        QVERIFY(f.LogMessages().contains(QStringLiteral("Cannot proceed: No valid device selected.")));
+        return;
+    }
+    // Refused before any tool runs, naming the box and the range; the last valid count stays.
+    QCOMPARE(box->value(), 7);
+    QCOMPARE(f.Messages(), QStringList{QStringLiteral("Loops: \"") + typed +
+                                       QStringLiteral("\" is not a whole number from 1 to 10")});
+    QVERIFY(!f.LogMessages().contains(QStringLiteral("Cannot proceed: No valid device selected.")));
+
+    // The arrow keys step a valid count within the limits and leave an invalid one alone.
+    QTest::keyClick(box, Qt::Key_Up);
+    QCOMPARE(box->text(), typed);
+    TWindowFixture::Type(box, QStringLiteral("9"));
+    box->setFocus();
+    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down})
+        QTest::keyClick(box, key);
+    QCOMPARE(box->value(), 9);
+    QCOMPARE(box->text(), QStringLiteral("9"));
 }
 
 QTEST_MAIN(ToolsTest)
