@@ -48,6 +48,9 @@ void TGUIF::ConnectDesigner() {
     connect(designer->TrackBarDesignerTime, &QSlider::valueChanged, this, &TGUIF::TrackBarDesignerTimeChange);
     connect(designer->RtDoubleEditDesignMixTime, &TRtDoubleEdit::valueChanged, this,
             &TGUIF::RtDoubleEditDesignMixTimeValueChanged);
+    // An entry made valid again may hold the value the box fell back to: show its moment.
+    connect(designer->RtDoubleEditDesignMixTime, &TRtDoubleEdit::EntryValidityChanged, this,
+            &TGUIF::RtDoubleEditDesignMixTimeValueChanged);
     connect(designer, &TDesignerTab::TimeKeyUp, this, &TGUIF::RtDoubleEditDesignMixTimeKeyUp);
     connect(designer, &TDesignerTab::FlowSliderChanged, this, &TGUIF::DesignerChange);
     connect(designer, &TDesignerTab::FlowBoxKeyUp, this, &TGUIF::RtDoubleEditDynamicKeyUp);
@@ -76,7 +79,14 @@ void TGUIF::MixMakerSetup() {
         TDeviceInfo device;
         if (!fCore->DevicesLocal().GetDeviceByPort(port, device))
             continue;
-        const TDesignerBlock& block = designer->AddBlock(device.COMPort, BlockCaption(device));
+        const QString caption = BlockCaption(device);
+        const TDesignerBlock& block = designer->AddBlock(device.COMPort, caption);
+        // A flow the device cannot give is refused like any out-of-range entry; a device
+        // without a known maximum only refuses negative flows.
+        block.Box->SetCaption(caption);
+        const double maximum = MaximumFlow(device);
+        if (std::isfinite(maximum) && maximum > 0)
+            block.Box->SetLimits(0, maximum);
         if (fHelpHook)
             fHelpHook->Hook(block.Box);
     }
@@ -94,6 +104,9 @@ void TGUIF::TrackBarDesignerTimeChange() {
 
 void TGUIF::RtDoubleEditDesignMixTimeKeyUp() {
     TDesignerTab* designer = TabSheet1;
+    // An invalid entry moves nothing; the box shows why it is refused.
+    if (!designer->RtDoubleEditDesignMixTime->EntryValid())
+        return;
     const double value = designer->RtDoubleEditDesignMixTime->Value();
     if (value > designer->TrackBarDesignerTime->maximum())
         designer->TrackBarDesignerTime->setMaximum(SliderPosition(std::floor(value)) + 1);
@@ -102,8 +115,13 @@ void TGUIF::RtDoubleEditDesignMixTimeKeyUp() {
 
 void TGUIF::RtDoubleEditDesignMixTimeValueChanged() {
     TDesignerTab* designer = TabSheet1;
+    // While the entry is invalid the designer stays at the last moment it showed: the value the
+    // box falls back to is not what the operator typed.
+    if (!designer->RtDoubleEditDesignMixTime->EntryValid())
+        return;
     // The box shows the displayed unit; programs and the graph keep minutes.
     const double minutes = designer->RtDoubleEditDesignMixTime->Value() * fTimeUnitFactor;
+    fDesignerMinutes = minutes;
     RtGraph2DMain->TimeHighlight()->setPen(QPen(QColor(255, 0, 0, 30), 10));
     RtGraph2DMain->SetTimeHighlight({minutes, minutes, minutes}, {0, 100, 0});
 
@@ -133,7 +151,8 @@ void TGUIF::DesignerChange(QObject* Sender) {
     // A flow box as sender only finds its device and slider.
     if (Sender != block->Slider)
         return;
-    block->Box->SetValue(MaximumFlow(device) * block->Slider->value() / block->Slider->maximum());
+    // The fraction first: the full slider gives exactly the maximum, which the box accepts.
+    block->Box->SetValue(double(block->Slider->value()) / block->Slider->maximum() * MaximumFlow(device));
     if (fLastHoveredName == QLatin1String("ScrollBoxFlow"))
         ShowNewMix();
 }
@@ -167,9 +186,10 @@ void TGUIF::ShowNewMix() {
 }
 
 void TGUIF::DesignerTimeUnitChanged(double previousFactor) {
+    if (previousFactor == fTimeUnitFactor)
+        return;
     TDesignerTab* designer = TabSheet1;
-    const double minutes = designer->RtDoubleEditDesignMixTime->Value() * previousFactor;
-    const double shown = minutes / fTimeUnitFactor;
+    const double shown = fDesignerMinutes / fTimeUnitFactor;
     {
         // The slider must not round the moment to its whole numbers.
         const QSignalBlocker block(designer->TrackBarDesignerTime);
@@ -178,5 +198,7 @@ void TGUIF::DesignerTimeUnitChanged(double previousFactor) {
                  SliderPosition(std::floor(shown)) + 1));
         designer->TrackBarDesignerTime->setValue(SliderPosition(shown));
     }
-    designer->RtDoubleEditDesignMixTime->SetValue(shown);
+    // An invalid entry stays as typed for the operator to correct.
+    if (designer->RtDoubleEditDesignMixTime->EntryValid())
+        designer->RtDoubleEditDesignMixTime->SetValue(shown);
 }

@@ -226,6 +226,7 @@ private:
 
     std::unique_ptr<TCore> fCore;
     double fTimeUnitFactor = 1;
+    double fDesignerMinutes = 0; // the moment the designer shows, in minutes
     QString fTimeUnitLetter = QStringLiteral("m");
     TStatusLed* fGeneralLed = nullptr;
     QLabel* fShutdownPanel = nullptr;

@@ -52,6 +52,7 @@ void TGUIF::SetTimeUnit(const QString& aUnit) {
     segment->LabelSegmentStartTime->setText(QStringLiteral("Start time, ") + fTimeUnitLetter);
     segment->RtDoubleEditSegmentTime->SetCaption(segment->LabelSegmentStartTime->text());
     TabSheet1->MixDesignGroupBox->setTitle(caption);
+    TabSheet1->RtDoubleEditDesignMixTime->SetCaption(caption);
     RtGraph2DMain->SetTimeUnitFactor(fTimeUnitFactor);
     KeepMoment(segment->RtDoubleEditSegmentTime, previousFactor, fTimeUnitFactor);
     RtDoubleEditSegmentTimeValueChanged();

@@ -20,6 +20,8 @@ private slots:
     void TimeMovesSlidersFlowsAndMarker();
     void DeviceSliderShowsItsFlowAndTheReportFollows();
     void PortWithUnderscoresFindsItsDeviceAndNeverChangesIt();
+    void InvalidEntriesMoveNothing_data();
+    void InvalidEntriesMoveNothing();
 };
 
 // The demo devices: COMX (50 ml/min, program ending at 4 minutes) and COMY (500 ml/min,
@@ -220,6 +222,71 @@ void DesignerTest::PortWithUnderscoresFindsItsDeviceAndNeverChangesIt() {
         QCOMPARE(int(devices[i].ControlMode), int(before[i].ControlMode));
         QCOMPARE(devices[i].FluidID, before[i].FluidID);
     }
+}
+
+void DesignerTest::InvalidEntriesMoveNothing_data() {
+    QTest::addColumn<bool>("flowBox"); // typed into COMY's flow box instead of the time box
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("shownMinutes"); // the moment the designer shows afterwards
+    QTest::addColumn<QString>("range");
+    // The designer stood at 2.75 minutes. Each valid text on the way is shown as it is typed
+    // ("1" and "10" of "1e10"); an invalid one leaves the designer where it was.
+    QTest::newRow("time with comma") << false << "3,5" << true << 3.5 << "from 0 to 1000000000";
+    QTest::newRow("time with unit") << false << "2,75 m" << false << 2.75 << "from 0 to 1000000000";
+    QTest::newRow("negative time") << false << "-1" << false << 2.75 << "from 0 to 1000000000";
+    QTest::newRow("letters") << false << "abc" << false << 2.75 << "from 0 to 1000000000";
+    QTest::newRow("time too large") << false << "1e10" << false << 10.0 << "from 0 to 1000000000";
+    QTest::newRow("flow with comma") << true << "250,5" << true << 2.75 << "from 0 to 500";
+    QTest::newRow("flow above maximum") << true << "600" << false << 2.75 << "from 0 to 500";
+    QTest::newRow("negative flow") << true << "-5" << false << 2.75 << "from 0 to 500";
+}
+
+void DesignerTest::InvalidEntriesMoveNothing() {
+    QFETCH(bool, flowBox);
+    QFETCH(QString, typed);
+    QFETCH(bool, valid);
+    QFETCH(double, shownMinutes);
+    QFETCH(QString, range);
+
+    TWindowFixture f;
+    TDesignerTab* designer = f.Window->TabSheet1;
+    TGraphView* graph = f.Window->RtGraph2DMain;
+    SelectBothDemoDevices(f);
+    TRtDoubleEdit* time = designer->RtDoubleEditDesignMixTime;
+    TWindowFixture::Type(time, QStringLiteral("2.75"));
+    // What the designer shows at that moment, to compare with after the entry.
+    TWindowFixture::Type(time, QString::number(shownMinutes));
+    const int timeSlider = designer->TrackBarDesignerTime->value();
+    const int comxSlider = Block(f, 0).Slider->value();
+    const int comySlider = Block(f, 1).Slider->value();
+    const double comxFlow = Block(f, 0).Box->Value();
+    TWindowFixture::Type(time, QStringLiteral("2.75"));
+
+    TRtDoubleEdit* box = flowBox ? Block(f, 1).Box : time;
+    TWindowFixture::Type(box, typed);
+    QCOMPARE(box->text(), typed);
+    QCOMPARE(box->EntryValid(), valid);
+    if (!valid) {
+        QVERIFY2(box->toolTip().contains(range), qPrintable(box->toolTip()));
+        QVERIFY2(box->InvalidEntryMessage().startsWith(flowBox ? QStringLiteral("COMY - ")
+                                                               : QStringLiteral("Time, m: ")),
+                 qPrintable(box->InvalidEntryMessage()));
+    }
+    QCOMPARE(graph->XMinutes(graph->TimeHighlight()).first(), shownMinutes);
+    QCOMPARE(designer->TrackBarDesignerTime->value(), timeSlider);
+    QCOMPARE(Block(f, 0).Slider->value(), comxSlider);
+    QCOMPARE(Block(f, 0).Box->Value(), comxFlow);
+    QCOMPARE(Block(f, 1).Slider->value(), comySlider);
+
+    // Another time unit keeps the moment shown and leaves an invalid time as typed.
+    f.Window->SetTimeUnit(QStringLiteral("HOUR"));
+    QCOMPARE(graph->XMinutes(graph->TimeHighlight()).first(), shownMinutes);
+    QCOMPARE(designer->TrackBarDesignerTime->value(), qRound(shownMinutes / 60));
+    if (!flowBox && !valid)
+        QCOMPARE(time->text(), typed);
+    else
+        QCOMPARE(time->Value() * 60, shownMinutes);
 }
 
 QTEST_MAIN(DesignerTest)
