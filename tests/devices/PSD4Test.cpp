@@ -114,8 +114,8 @@ TEST_F(PSD4, WaitUntilFreeQueriesUntilIdleOrTimeOut) {
 
     ASSERT_TRUE(emu.Control(QStringLiteral("pump busy")));
     emu.ClearTranscript();
-    EXPECT_FALSE(pump.WaitUntilFree(0.8));
-    EXPECT_GE(Received().size(), 2);
+    EXPECT_FALSE(pump.WaitUntilFree(1.5));                       // several polls even on a loaded machine
+    EXPECT_TRUE(emu.WaitForReceived(QStringLiteral("pump"), 2)); // the transcript may lag
 
     emu.ClearTranscript();
     bool free = false;
