@@ -40,6 +40,9 @@ public:
     void ClearGraph(bool) override {}
     void DeviceDetailsUI(const TDeviceInfo&) override {}
     void SearchProgress(int, int) override {}
+    void PumpWaitProgress(int, int) override {}
+    void InitializeProgress(int, int) override {}
+    void ProgressEnded() override {}
     void MemoSegmentsUpdate() override {}
     void DataTableAppended(const QStringList&) override {}
     void DataTableCleared() override {}

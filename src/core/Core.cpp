@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <cmath>
 
 TCore::TCore(TCoreView& View, const QString& BaseFolder, QObject* Parent)
     : QObject(Parent), fView(View), fFolders(BaseFolder), fDataCsv(fFolders.Logs()),
@@ -86,17 +87,29 @@ void TCore::FormClose() {
 }
 
 void TCore::Resetsoftware1Click() {
+    if (RefusedDuringInstrumentWork())
+        return;
     FlowDataSave(true, QStringLiteral("ResetDevicesClick"));
     TerminateThreads(20);
 }
 
 bool TCore::ApplyConfiguration(TDeviceInfo& Device) {
+    if (RefusedDuringInstrumentWork())
+        return false;
     // Checked before a thread starts, so that no thread is left without a row to own it.
     if (fDevicesLocal.DeviceIndexByPort(Device.COMPort) < 0) {
         ShowMessage(QStringLiteral("Saving device configuration failed"));
         return false;
     }
-    if (Device.StartThread()) {
+    // A pump's start waits for the pump (up to 15 s) off this thread; the running devices go on.
+    const bool blocking = Device.DevType == dtPump && !Device.Configured();
+    if (blocking)
+        BeginExclusiveInstrumentAccess(false);
+    const bool started = Device.StartThread(
+        {[this](const TInstrumentWork::TBlocking& Blocking) { fWork.Run(Blocking); }, PumpWaitWatch(0)});
+    if (blocking)
+        EndExclusiveInstrumentAccess();
+    if (started) {
         Device.Led = fView.AddLedForThread();
         WatchCommState(Device);
     } else if (!Device.Configured() && Device.DevType == dtPump) {
@@ -165,16 +178,45 @@ void TCore::WaitProcessingEvents(int Milliseconds) {
     loop.exec();
 }
 
-void TCore::BeginExclusiveInstrumentAccess() {
+void TCore::BeginExclusiveInstrumentAccess(bool PauseEngine) {
+    fWork.Begin();
     fView.SetWindowEnabled(false);
     fEngineWasActive = fTimerEngine.isActive();
-    fTimerEngine.stop();
+    if (PauseEngine)
+        fTimerEngine.stop();
 }
 
 void TCore::EndExclusiveInstrumentAccess() {
-    if (fEngineWasActive)
+    if (fEngineWasActive && !fTimerEngine.isActive())
         fTimerEngine.start();
+    fView.ProgressEnded();
     fView.SetWindowEnabled(true);
+    fWork.End();
+}
+
+TToolWaitWatch TCore::ToolWaitWatch(int PrimingLoops) {
+    return [before = PumpWaitWatch(0), after = PumpWaitWatch(PrimingLoops)](bool CommandSent,
+                                                                            double SecondsLeft) mutable {
+        return CommandSent ? after(SecondsLeft) : before(SecondsLeft);
+    };
+}
+
+bool TCore::RefusedDuringInstrumentWork() {
+    if (!fWork.Busy())
+        return false;
+    fView.MM(QStringLiteral("Busy talking to an instrument: try again when it is done"));
+    return true;
+}
+
+TPumpWaitWatch TCore::PumpWaitWatch(int PrimingLoops) {
+    return [this, PrimingLoops, shown = -1](double SecondsLeft) mutable {
+        const int seconds = int(std::ceil(SecondsLeft));
+        if (seconds != shown) {
+            shown = seconds;
+            fWork.Post([this, seconds, PrimingLoops] { fView.PumpWaitProgress(seconds, PrimingLoops); });
+        }
+        return fWork.GoOn();
+    };
 }
 
 QString NextSegmentType(const QString& Caption) {

@@ -8,7 +8,10 @@
 #include "core/DeviceSettings.h"
 #include "core/DevicesLocal.h"
 #include "core/EventLog.h"
+#include "core/InstrumentWork.h"
 #include "core/RecipeTool.h"
+#include "devices/discovery/DeviceTools.h"
+#include "devices/psd4/PSD4.h"
 #include "segments/SegmentProgram.h"
 #include "serial/PortNames.h"
 
@@ -117,6 +120,14 @@ public:
     void ButtonDeviceInitializeClick();
     void ButtonPrimePumpClick(int Loops);
     void ButtonChangeSyringeClick();
+    // Long instrument work (the search, a pump's start, a tool) runs its serial exchanges off
+    // this thread while events go on: running devices keep being polled and logged. Whether
+    // such work runs now; while it does, the search, the tools, Apply and Reset are refused.
+    bool InstrumentWorkBusy() const { return fWork.Busy(); }
+    // Ends the running instrument work at its next step (the window is closing): the search
+    // skips the ports left, a pump wait ends at once, the controller initialisation stops
+    // before its next exchange.
+    void CancelInstrumentWork() { fWork.Cancel(); }
 
     // --- State ---
     // The device table, to read; records change only through the commands above.
@@ -171,12 +182,20 @@ private:
     void FreeThread(QThread* Thread, bool ConfirmedStop);
     void WaitForPendingThreads(int Timeout_ms);
 
-    // The device search and the tools talk to instruments on this thread: the window is
-    // disabled and the engine paused meanwhile.
-    void BeginExclusiveInstrumentAccess();
+    // The device search, a pump's start and the tools own their instrument's port while they
+    // talk to it off this thread: the window is disabled meanwhile. The engine goes on ticking
+    // for the running devices, except during the search, which has stopped them all.
+    void BeginExclusiveInstrumentAccess(bool PauseEngine);
+    void EndExclusiveInstrumentAccess();
+    // Logs the refusal of an operator command while instrument work runs; true when refused.
+    bool RefusedDuringInstrumentWork();
     // The focused device when it is a pump without a worker; otherwise the tool's refusal.
     bool SelectedIdlePump(TDeviceInfo& device);
-    void EndExclusiveInstrumentAccess();
+    // The status bar's countdown of a pump wait, posted from the waiting thread whenever the
+    // whole seconds left change; false once the work was cancelled.
+    TPumpWaitWatch PumpWaitWatch(int PrimingLoops);
+    // The same for a pump tool's two waits; PrimingLoops are shown once the command went out.
+    TToolWaitWatch ToolWaitWatch(int PrimingLoops);
 
     TCoreView& fView;
     TAppFolders fFolders;
@@ -200,6 +219,7 @@ private:
     bool fEngineWasActive = false;
     QList<QPointer<QThread>> fPendingThreads;
     TPortAccessCheck fPortAccessDenied = PortAccessDenied;
+    TInstrumentWork fWork;
     // The line state of each configured device as last written to the log, by port.
     QHash<QString, TCommState> fCommStates;
 };

@@ -62,8 +62,17 @@ public:
 
     // Shows a record in the window's controls and its device-list row.
     virtual void DeviceDetailsUI(const TDeviceInfo& Device) = 0;
-    // The device search is about to ask port PortNumber (from 1) of PortCount.
+    // Progress of long instrument work, for the status bar. The device search is about to ask
+    // port PortNumber (from 1) of PortCount.
     virtual void SearchProgress(int PortNumber, int PortCount) = 0;
+    // A pump's start or a pump tool waits for the pump to become free: the whole seconds left of
+    // the wait's limit. PrimingLoops: how many priming loops the pump was told to run (0 while
+    // none was, and in every other wait).
+    virtual void PumpWaitProgress(int SecondsLeft, int PrimingLoops) = 0;
+    // The controller initialisation tool is about to send exchange Step (from 1) of StepCount.
+    virtual void InitializeProgress(int Step, int StepCount) = 0;
+    // The long work ended: its progress leaves the status bar.
+    virtual void ProgressEnded() = 0;
     // Rebuilds the segment-program table of the selected devices.
     virtual void MemoSegmentsUpdate() = 0;
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class TMFCThread;
 class TPSD4Thread;
@@ -44,10 +45,16 @@ struct TDeviceInfo {
     // The short name of an MFC's gas ("Mixture" for mixtures, "Unconfigured" for -1), "Pump"
     // for the pump. An identifier the gas table does not hold raises EGasError.
     QString Fluidname() const;
+    // How StartThread runs a pump's connection, initialisation and wait (up to 15 s) before its
+    // worker exists: Run runs that part and returns once it has ended (by default at once, on
+    // the calling thread); Watch is told the seconds left of the wait and may end it early.
+    struct TBlockingStart {
+        std::function<void(const std::function<void()>& Part)> Run;
+        std::function<bool(double SecondsLeft)> Watch;
+    };
     // Creates and starts the worker thread and its driver; false when the record already has a
-    // thread, its type has none, or it is a pump that does not answer. The pump's connection,
-    // initialisation and wait for the pump run here, on the calling (user-interface) thread.
-    bool StartThread();
+    // thread, its type has none, or it is a pump that does not answer.
+    bool StartThread(const TBlockingStart& Blocking = {});
     // A device is configured while it has a worker thread.
     bool Configured() const { return ThreadMFC != nullptr || ThreadPump != nullptr; }
 };

@@ -11,6 +11,8 @@ const QString kLineEnd = QStringLiteral("\r\n");
 }
 
 void TCore::Searchdevices1Click() {
+    if (RefusedDuringInstrumentWork())
+        return;
     if (fSearchDone) {
         ShowMessage(
             QStringLiteral("Functionality to re-search for new devices is currently not finished. Instead, "
@@ -28,7 +30,7 @@ void TCore::Searchdevices1Click() {
     fView.AppendLogText(TimeStampPrefix() +
                         QStringLiteral("Searching for Vantor and Rusko devices, this may take a while") +
                         kLineEnd);
-    BeginExclusiveInstrumentAccess();
+    BeginExclusiveInstrumentAccess(true);
     fView.ProcessPendingMessages();
 
     const QStringList ports = ListComPorts();
@@ -37,6 +39,11 @@ void TCore::Searchdevices1Click() {
     QStringList denied;
     for (int i = 0; i < ports.size(); ++i) {
         const QString& port = ports.at(i);
+        if (!fWork.GoOn()) {
+            fView.MM(QStringLiteral("Search stopped before port ") + port +
+                     QStringLiteral(": the window closes"));
+            break;
+        }
         fView.MM(QStringLiteral("Scanning port: ") + port);
         fView.SearchProgress(i + 1, int(ports.size()));
         fView.ProcessPendingMessages();
@@ -49,7 +56,11 @@ void TCore::Searchdevices1Click() {
         QString details;
         TDeviceInfo device;
         fView.MM(QStringLiteral("...for MFC"));
-        if (SearchMFCOnPort(port, details)) {
+        // The queries block for seconds on a silent port: they run off this thread, so that the
+        // window keeps repainting.
+        bool isMFC = false;
+        fWork.Run([&] { isMFC = SearchMFCOnPort(port, details); });
+        if (isMFC) {
             fView.MM(QStringLiteral("Valid MFC found!!!"));
             // Many controllers answer the identification without a model: their full scale
             // is read from the controller itself once it is configured, never assumed.
@@ -62,7 +73,9 @@ void TCore::Searchdevices1Click() {
             device = FoundMFC(port, found, fullScale);
         } else {
             fView.MM(QStringLiteral("...for Pump"));
-            if (SearchPumpOnPort(port, details)) {
+            bool isPump = false;
+            fWork.Run([&] { isPump = SearchPumpOnPort(port, details); });
+            if (isPump) {
                 fView.MM(QStringLiteral("Pump found!!!"));
                 device = FoundPump(port, found);
             } else {

@@ -7,21 +7,33 @@
 #include "serial/SerialPort.h"
 
 namespace {
-bool StartPumpThread(TDeviceInfo& device) {
+bool StartPumpThread(TDeviceInfo& device, const TDeviceInfo::TBlockingStart& blocking) {
     qCDebug(lcDeviceInfo) << "Enter StartThread Pump";
     auto* thread = new TPSD4Thread();
     thread->Name = device.NameRole;
     thread->Pump = new TPSD4();
-    // On this thread, before the worker exists. A pump that does not answer gets no worker:
-    // it would be shown ready while nothing can reach it.
-    if (!thread->Pump->Connect(device.COMPort)) {
+    // Before the worker exists; only the driver is touched here. A pump that does not answer
+    // gets no worker: it would be shown ready while nothing can reach it.
+    bool answered = false;
+    const QString port = device.COMPort;
+    TPSD4* pump = thread->Pump;
+    const auto part = [&answered, &blocking, port, pump] {
+        answered = pump->Connect(port);
+        if (!answered)
+            return;
+        QString feedback;
+        pump->Initialize(QStringLiteral("ZN1R"), feedback);
+        pump->WaitUntilFree(15, blocking.Watch);
+    };
+    if (blocking.Run)
+        blocking.Run(part);
+    else
+        part();
+    if (!answered) {
         qCDebug(lcDeviceInfo).noquote() << "Pump does not answer on " + device.COMPort;
         delete thread;
         return false;
     }
-    QString feedback;
-    thread->Pump->Initialize(QStringLiteral("ZN1R"), feedback);
-    thread->Pump->WaitUntilFree(15);
     thread->ThreadIn.IsTerminated = false;
     thread->ThreadIn.ToTerminate = false;
     thread->GUIIn.IsTerminated = false;
@@ -56,11 +68,11 @@ bool StartMFCThread(TDeviceInfo& device) {
 }
 } // namespace
 
-bool TDeviceInfo::StartThread() {
+bool TDeviceInfo::StartThread(const TBlockingStart& Blocking) {
     if (ThreadMFC || ThreadPump)
         return false;
     if (DevType == dtPump)
-        return StartPumpThread(*this);
+        return StartPumpThread(*this, Blocking);
     if (IsMFC(DevType))
         return StartMFCThread(*this);
     return false;

@@ -4,6 +4,8 @@
 #include "core/Core.h"
 
 void TCore::ButtonDeviceInitializeClick() {
+    if (RefusedDuringInstrumentWork())
+        return;
     TDeviceInfo device;
     if (!GetSelectedDevice(device))
         return;
@@ -13,13 +15,20 @@ void TCore::ButtonDeviceInitializeClick() {
             "Configuration is first applied"));
         return;
     }
-    BeginExclusiveInstrumentAccess();
+    BeginExclusiveInstrumentAccess(false);
     switch (device.DevType) {
     case dtMFCA:
     case dtMFCB:
         ShowMessage(QStringLiteral("Clicking OK will start initialization of MFC device."));
-        InitializeMFCOnPort(device.COMPort); // mismatches are in the MFC log
-        ShowMessage(QStringLiteral("Initialization done."));
+        fWork.Run([this, port = device.COMPort] {
+            // Mismatches are in the MFC log.
+            InitializeMFCOnPort(port, [this](int Step, int StepCount) {
+                fWork.Post([this, Step, StepCount] { fView.InitializeProgress(Step, StepCount); });
+                return fWork.GoOn();
+            });
+        });
+        if (fWork.GoOn())
+            ShowMessage(QStringLiteral("Initialization done."));
         break;
     case dtPump:
         ShowMessage(QStringLiteral("There is no Initialize procedure for Pump device"));
@@ -32,7 +41,7 @@ void TCore::ButtonDeviceInitializeClick() {
 }
 
 bool TCore::SelectedIdlePump(TDeviceInfo& device) {
-    if (!GetSelectedDevice(device))
+    if (RefusedDuringInstrumentWork() || !GetSelectedDevice(device))
         return false;
     if (device.DevType != dtPump) {
         ShowMessage(QStringLiteral("No pump selected"));
@@ -52,8 +61,11 @@ void TCore::ButtonPrimePumpClick(int Loops) {
     ShowMessage(
         QStringLiteral("For safety, this will disable the form and stop any new changes on devices until "
                        "completed. Software will be unresponsive until pump stops."));
-    BeginExclusiveInstrumentAccess();
-    if (PrimePumpOnPort(device.COMPort, qBound(1, Loops, 10)))
+    BeginExclusiveInstrumentAccess(false);
+    const int loops = qBound(1, Loops, 10);
+    bool done = false;
+    fWork.Run([&, port = device.COMPort] { done = PrimePumpOnPort(port, loops, ToolWaitWatch(loops)); });
+    if (done)
         ShowMessage(QStringLiteral("One priming loop done, software is now reponsive again."));
     EndExclusiveInstrumentAccess();
 }
@@ -65,8 +77,10 @@ void TCore::ButtonChangeSyringeClick() {
     ShowMessage(
         QStringLiteral("For safety, this will disable the form and stop any new changes on devices until "
                        "completed."));
-    BeginExclusiveInstrumentAccess();
-    if (ChangeSyringeOnPort(device.COMPort))
+    BeginExclusiveInstrumentAccess(false);
+    bool done = false;
+    fWork.Run([&, port = device.COMPort] { done = ChangeSyringeOnPort(port, ToolWaitWatch(0)); });
+    if (done)
         ShowMessage(QStringLiteral("Change the syringe and click OK only after done."));
     EndExclusiveInstrumentAccess();
 }

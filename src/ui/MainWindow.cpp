@@ -60,8 +60,11 @@ void TGUIF::FormCreate() {
 }
 
 void TGUIF::closeEvent(QCloseEvent* event) {
-    // A close request while the window waits for devices comes back when it is done.
+    // A close request while the window waits for devices comes back when it is done; work
+    // with an instrument is told to end at its next step.
     if (fDisabledDepth > 0) {
+        fCloseWanted = true;
+        fCore->CancelInstrumentWork();
         event->ignore();
         return;
     }

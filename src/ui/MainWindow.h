@@ -161,6 +161,9 @@ public:
     void ClearGraph(bool RemoveData) override;
     void DeviceDetailsUI(const TDeviceInfo& Device) override;
     void SearchProgress(int PortNumber, int PortCount) override;
+    void PumpWaitProgress(int SecondsLeft, int PrimingLoops) override;
+    void InitializeProgress(int Step, int StepCount) override;
+    void ProgressEnded() override;
     void MemoSegmentsUpdate() override;
     void DataTableAppended(const QStringList& Lines) override;
     void DataTableCleared() override;
@@ -219,6 +222,7 @@ private:
     QCPGraph* EnsureSegmentSeries(const TDeviceInfo& Device);
     QCPGraph* EnsureFlowSeries(const TDeviceInfo& Device);
     void PlaceShutdownPanel();
+    void ShowProgress(const QString& Text);
     // Keeps the regions in the design proportions until the operator drags a splitter.
     void ApplyDesignProportions();
     // Design sizes are at 168 pixels per inch.
@@ -237,6 +241,8 @@ private:
     bool fSegmentTableShown = false;
     int fDisabledDepth = 0;
     bool fClosed = false;
+    // Closing was asked for while the window waited; it closes once it is enabled again.
+    bool fCloseWanted = false;
     bool fSplittersMoved = false;
     THelpHook* fHelpHook = nullptr;
     QString fLastHoveredName;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTimer>
 
 void TGUIF::MM(const QString& Message) {
     QString text = TimeStampPrefix() + Message + QLatin1Char('\n');
@@ -25,9 +26,28 @@ void TGUIF::MM(const QString& Message) {
         fCore->EventLogAppend(text);
 }
 
+void TGUIF::ShowProgress(const QString& Text) {
+    LabelSearchProgress->setText(Text);
+    LabelSearchProgress->show();
+}
+
 void TGUIF::SearchProgress(int PortNumber, int PortCount) {
-    LabelSearchProgress->setText(
-        QStringLiteral("Searching devices: port %1 of %2").arg(PortNumber).arg(PortCount));
+    ShowProgress(QStringLiteral("Searching devices: port %1 of %2").arg(PortNumber).arg(PortCount));
+}
+
+void TGUIF::PumpWaitProgress(int SecondsLeft, int PrimingLoops) {
+    const QString left = QStringLiteral("%1 s left").arg(SecondsLeft);
+    ShowProgress(PrimingLoops > 0
+                     ? QStringLiteral("Priming the pump, %1 loop(s): %2").arg(PrimingLoops).arg(left)
+                     : QStringLiteral("Waiting for the pump to be ready: %1").arg(left));
+}
+
+void TGUIF::InitializeProgress(int Step, int StepCount) {
+    ShowProgress(QStringLiteral("Initializing the controller: step %1 of %2").arg(Step).arg(StepCount));
+}
+
+void TGUIF::ProgressEnded() {
+    LabelSearchProgress->hide();
 }
 
 void TGUIF::AppendLogText(const QString& Text) {
@@ -85,6 +105,8 @@ void TGUIF::SetWindowEnabled(bool Enabled) {
         centralWidget()->setEnabled(true);
         menuBar()->setEnabled(true);
         QApplication::restoreOverrideCursor();
+        if (fCloseWanted)
+            QTimer::singleShot(0, this, &QWidget::close);
     }
 }
 

@@ -60,14 +60,15 @@ TEST_F(DeviceTools, PrimingSendsTheLoopCountAndEndsWithoutMessageWhileThePumpRun
     ExpectWindowGivenBack();
 }
 
-TEST_F(DeviceTools, SyringeChangeMovesThePlungerWithTheEnginePaused) {
+// The engine keeps ticking for the running devices while a tool works.
+TEST_F(DeviceTools, SyringeChangeMovesThePlungerWhileTheEngineRuns) {
     Focus(Emulator.Port("pump"));
     Core.ButtonChangeSyringeClick();
     EXPECT_EQ(WithoutStatusQueries(Emulator.Received("pump")),
               (QStringList{"/1?22\r", "/1ZN1R\r", "/1V4000IA24000R\r"}));
     EXPECT_EQ(Shown,
               (QStringList{kSafety, QStringLiteral("Change the syringe and click OK only after done.")}));
-    EXPECT_EQ(EngineRunningAtMessage, (QList<bool>{true, false}));
+    EXPECT_EQ(EngineRunningAtMessage, (QList<bool>{true, true}));
     ExpectWindowGivenBack();
 }
 
@@ -80,7 +81,7 @@ TEST_F(DeviceTools, InitializeRunsTheControllerProfile) {
     EXPECT_TRUE(frames.contains(QStringLiteral("AFACTORY RESTORE ALL\r")));
     EXPECT_EQ(Shown,
               (QStringList{"Clicking OK will start initialization of MFC device.", "Initialization done."}));
-    EXPECT_EQ(EngineRunningAtMessage, (QList<bool>{false, false}));
+    EXPECT_EQ(EngineRunningAtMessage, (QList<bool>{true, true}));
     ExpectWindowGivenBack();
 }
 

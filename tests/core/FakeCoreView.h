@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -59,7 +60,12 @@ public:
     QList<bool> GraphClears;
     QList<TDeviceInfo> Shown; // DeviceDetailsUI
     int MemoSegmentsUpdates = 0;
-    QList<std::pair<int, int>> Progress; // search progress: port number, port count
+    QList<std::pair<int, int>> Progress;  // search progress: port number, port count
+    QList<std::pair<int, int>> PumpWaits; // seconds left, priming loops
+    QList<std::pair<int, int>> InitSteps; // step, step count
+    int ProgressEnds = 0;
+    // Called with every progress call (the test's window repaints, say).
+    std::function<void()> OnProgress;
     QStringList DataLines;
     int DataClears = 0;
     int DataScrolls = 0;
@@ -133,7 +139,19 @@ public:
     }
     void ClearGraph(bool RemoveData) override { GraphClears.append(RemoveData); }
     void DeviceDetailsUI(const TDeviceInfo& Device) override { Shown.append(Device); }
-    void SearchProgress(int PortNumber, int PortCount) override { Progress.append({PortNumber, PortCount}); }
+    void SearchProgress(int PortNumber, int PortCount) override {
+        Progress.append({PortNumber, PortCount});
+        Notify();
+    }
+    void PumpWaitProgress(int SecondsLeft, int PrimingLoops) override {
+        PumpWaits.append({SecondsLeft, PrimingLoops});
+        Notify();
+    }
+    void InitializeProgress(int Step, int StepCount) override {
+        InitSteps.append({Step, StepCount});
+        Notify();
+    }
+    void ProgressEnded() override { ++ProgressEnds; }
     void MemoSegmentsUpdate() override { ++MemoSegmentsUpdates; }
     void DataTableAppended(const QStringList& Lines) override { DataLines.append(Lines); }
     void DataTableCleared() override {
@@ -143,5 +161,9 @@ public:
     void DataTableScrollToLastLine() override { ++DataScrolls; }
 
 private:
+    void Notify() {
+        if (OnProgress)
+            OnProgress();
+    }
     std::vector<std::unique_ptr<QObject>> fLeds;
 };

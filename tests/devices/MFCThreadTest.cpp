@@ -204,6 +204,18 @@ TEST_F(MFCThreadTest, StopIsConfirmedOnlyByAPollShowingZero) {
     EXPECT_TRUE(WaitForEnd());
 }
 
+// A controller silent from the start is reported during its initialisation (seven exchanges
+// of seconds each), not only after it; destroying the thread then ends the initialisation.
+TEST_F(MFCThreadTest, SilentControllerIsReportedWhileItIsInitialised) {
+    StartEmulator(",silent");
+    StartThread(0);
+    ASSERT_TRUE(WaitUntil([&] { return fThread->GUIIn.CommState == csNoReply; }, CyclesTimeoutMs));
+    EXPECT_LT(Commands(fEmulator.Received("mfc1")).size(), InitializationCommands.size());
+    EXPECT_EQ(Status().DataTime, 0);
+    fThread.reset();
+    EXPECT_FALSE(Commands(fEmulator.Received("mfc1")).contains(QStringLiteral("A0\r")));
+}
+
 TEST_F(MFCThreadTest, ControllerReportingAStatusCodeIsNotSentASetpoint) {
     StartEmulator(",status=MOV");
     StartThread(0);

@@ -68,12 +68,15 @@ public:
     // The operator clicks a row of the device list (it becomes the only selected, focused row).
     void ClickDevice(int row) const {
         TDeviceListView* list = Window->ListViewDevices;
+        // A pending relayout runs at the press and may move the rows: it runs first.
+        list->doItemsLayout();
         const QRect rect = list->visualItemRect(list->topLevelItem(row));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     }
     // Ctrl-click: adds the row to the selection and focuses it.
     void CtrlClickDevice(int row) const {
         TDeviceListView* list = Window->ListViewDevices;
+        list->doItemsLayout();
         const QRect rect = list->visualItemRect(list->topLevelItem(row));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rect.center());
     }

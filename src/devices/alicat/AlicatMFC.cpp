@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <cmath>
+#include <iterator>
 #include <mutex>
 
 namespace {
@@ -113,14 +114,20 @@ TAlicatMFC::TAlicatMFC() : aPort(std::make_unique<TSerialPort>()) {
 
 TAlicatMFC::~TAlicatMFC() = default;
 
-bool TAlicatMFC::Initialize(TAlicatInitialize Scheme) {
+bool TAlicatMFC::Initialize(TAlicatInitialize Scheme, const TInitStepWatch& Watch) {
     if (Scheme != TAIVantorRusko)
         return true;
     QString errors;
-    for (const TInitStep& step : kVantorRuskoSteps) {
+    const int count = int(std::size(kVantorRuskoSteps));
+    for (int i = 0; i < count; ++i) {
+        const TInitStep& step = kVantorRuskoSteps[i];
+        if (Watch && !Watch(i + 1, count))
+            return false;
         QString status;
         QString reply;
-        SendASCII(aPort->Port(), QString::fromLatin1(step.message), true, status, reply);
+        const bool exchanged =
+            SendASCII(aPort->Port(), QString::fromLatin1(step.message), true, status, reply);
+        LastCommState = exchanged ? csAnswering : CommStateOfStatus(status);
         if (step.expected && reply != QLatin1String(step.expected)) {
             errors += QLatin1String(step.label) + QStringLiteral("\r\n") + status + QStringLiteral("\r\n") +
                       reply + QStringLiteral("\r\n");

@@ -5,12 +5,17 @@
 
 #include <QChar>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TSerialPort;
 
 // Initialisation profiles; the one for the gas mixer and humidifier instruments.
 enum TAlicatInitialize { TAIVantorRusko };
+
+// Told before every exchange of an initialisation which one comes next (from 1) of how many;
+// a false answer ends the initialisation there. Runs on the initialising thread.
+using TInitStepWatch = std::function<bool(int Step, int StepCount)>;
 
 // Writes "Initialization" to the "MFC" category once per run. Start-up calls it; the first
 // TAlicatMFC or SendASCII calls it too.
@@ -42,8 +47,9 @@ public:
     void SetDeviceID(QChar value) { aDeviceID = value; }
 
     // Runs the initialisation exchanges; true when every checked reply matched. A mismatch
-    // does not stop the sequence.
-    bool Initialize(TAlicatInitialize Scheme);
+    // does not stop the sequence; Watch may (the result is then false). Each exchange sets
+    // LastCommState: a reply of any kind counts as answering.
+    bool Initialize(TAlicatInitialize Scheme, const TInitStepWatch& Watch = {});
     // Brings the controller to gas theData.GasID (0 to 210) and reads back the full scale. A
     // gas change forgets the old full scale; a full scale that was not understood is asked
     // for again at the next call, even when the gas is already set.
@@ -60,7 +66,8 @@ public:
     qint32 GasID = -1;
     // Full-scale flow in g/min, read after every gas change; 0 while not known.
     double MaxFlow_gpm = 0.0;
-    // How the line behaved in the last exchange of ChangeGas, ReadStatus or ApplySetpoint_pct.
+    // How the line behaved in the last exchange of Initialize, ChangeGas, ReadStatus or
+    // ApplySetpoint_pct.
     TCommState LastCommState = csAnswering;
 
 private:

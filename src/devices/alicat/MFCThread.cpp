@@ -44,8 +44,16 @@ void TMFCThread::CopyRecords() {
 }
 
 void TMFCThread::Execute() {
-    if (!Simulated && MFC && !isInterruptionRequested())
-        MFC->Initialize(TAIVantorRusko); // a mismatch is logged by the driver; the controller is used anyway
+    if (!Simulated && MFC && !isInterruptionRequested()) {
+        // A mismatch is logged by the driver; the controller is used anyway. The initialisation
+        // takes ~20 s with a silent controller: the user-interface side gets the line state at
+        // each of its exchanges, and a stop asked for meanwhile ends it (the stop then goes out).
+        MFC->Initialize(TAIVantorRusko, [this](int, int) {
+            ThreadOut.CommState = MFC->LastCommState;
+            return Synchronize() && !ThreadIn.ToTerminate;
+        });
+        ThreadOut.CommState = MFC->LastCommState;
+    }
     while (!ThreadOut.IsTerminated) {
         if (!Synchronize())
             return;

@@ -149,12 +149,14 @@ bool TPSD4::Stop() {
     }
 }
 
-bool TPSD4::WaitUntilFree(double TimeOut_s) {
+bool TPSD4::WaitUntilFree(double TimeOut_s, const TPumpWaitWatch& Watch) {
     const TWaitClock started;
     pBusy = true;
     double elapsed_s = -1.0;
     TSerialResponse response;
     while (pBusy && elapsed_s <= TimeOut_s) {
+        if (Watch && !Watch(std::max(0.0, TimeOut_s - started.Seconds(MonotonicNow()))))
+            return false;
         QThread::msleep(kWaitPollMS);
         const TMonotonicTime asked = MonotonicNow();
         SendCommand(QStringLiteral("Q"), response, true);

@@ -6,9 +6,15 @@
 
 #include <QChar>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TSerialPort;
+
+// Told before every query of a wait for the pump how many seconds of its limit are left; a
+// false answer ends the wait at once, as if the pump had not become free. Runs on the waiting
+// thread.
+using TPumpWaitWatch = std::function<bool(double SecondsLeft)>;
 
 // Writes "Initialization" to the "PSD4 interface" category once per run. Start-up calls it;
 // the first TPSD4 calls it too.
@@ -49,7 +55,7 @@ public:
     // it is idle without error.
     bool Stop();
     // Queries until the pump is idle or TimeOut_s has passed; true when it became idle in time.
-    bool WaitUntilFree(double TimeOut_s);
+    bool WaitUntilFree(double TimeOut_s, const TPumpWaitWatch& Watch = {});
 
     bool Initialized() const { return pInitialized; }
     EnumPumpState State() const { return pState; }
