@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 const QString kBusy = QStringLiteral("Busy talking to an instrument: try again when it is done");
@@ -55,14 +56,18 @@ protected:
         Core.TimerEngine().start();
         ASSERT_TRUE(WaitUntil([&] { return Core.LastDataRowTime() > 0; }, 30000));
     }
-    // Data rows only (the header lines begin otherwise).
-    qsizetype DataRows() const {
-        qsizetype rows = 0;
-        for (const QString& line : Core.MemoData().Lines())
-            rows +=
-                line.startsWith(QLatin1Char(' ')) && line.contains(QLatin1Char('|')) && line.at(1).isDigit();
-        return rows;
+    // The time stamps of the data rows (header lines begin otherwise), in seconds.
+    QList<qint64> DataRowTimes() const {
+        QList<qint64> times;
+        for (const QString& line : Core.MemoData().Lines()) {
+            const QDateTime time =
+                QDateTime::fromString(line.mid(1, 19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            if (line.startsWith(QLatin1Char(' ')) && time.isValid())
+                times.append(time.toSecsSinceEpoch());
+        }
+        return times;
     }
+    qsizetype DataRows() const { return DataRowTimes().size(); }
 
     // The pump waits run in real time here; the rows are due every 3 s of it.
     TScopedClock RealClock{nullptr};
@@ -110,6 +115,14 @@ TEST_F(InstrumentWork, ARampingControllerKeepsPollingAndLoggingWhileThePumpPrime
     EXPECT_TRUE(std::is_sorted(setpoints.begin(), setpoints.end()));
     EXPECT_LT(setpoints.first(), setpoints.last());
     EXPECT_GE(DataRows() - rowsBefore, 1) << took_ms << " ms";
+    // A figure, not a limit: the longest pause between two rows, the tool's included.
+    const QList<qint64> times = DataRowTimes();
+    qint64 longestGap_s = 0;
+    for (qsizetype i = 1; i < times.size(); ++i)
+        longestGap_s = std::max(longestGap_s, times[i] - times[i - 1]);
+    RecordProperty("longest_row_gap_s", int(longestGap_s));
+    std::cout << "Tool took " << took_ms << " ms; " << times.size() - rowsBefore
+              << " rows meanwhile; longest gap between rows " << longestGap_s << " s\n";
 
     // Progress: the wait for the initialised pump, then the wait while the loops run.
     ASSERT_FALSE(View.PumpWaits.isEmpty());
