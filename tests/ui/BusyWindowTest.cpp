@@ -1,12 +1,13 @@
 // The window while long instrument work runs: it repaints and shows the work's progress in its
 // status bar, and a close asked for meanwhile ends the work at its next step, then closes.
 
-#include "UiTestSupport.h"
-#include "common/EmulatorProcess.h"
+#include "EmulatedSearch.h"
+#include "ui/ToolsTab.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -30,6 +31,7 @@ private slots:
     void cleanup() { qunsetenv("PELORIX_EXTRA_PORTS"); }
     void RepaintsAndShowsProgressWhileASilentPortIsSearched();
     void CloseDuringTheSearchSkipsThePortsLeftThenCloses();
+    void ARampGoesOnWhileThePumpPrimes();
 };
 
 void BusyWindowTest::RepaintsAndShowsProgressWhileASilentPortIsSearched() {
@@ -95,6 +97,61 @@ void BusyWindowTest::CloseDuringTheSearchSkipsThePortsLeftThenCloses() {
     QVERIFY(QDir(f.Folder.filePath(QStringLiteral("Logs")))
                 .entryList(QDir::Files)
                 .contains(QStringLiteral("2024-07-31 14_05 log OnClose.txt")));
+}
+
+void BusyWindowTest::ARampGoesOnWhileThePumpPrimes() {
+    TEmulatorProcess emulator;
+    TWindowFixture f;
+    QVERIFY(SearchEmulated(emulator, f));
+    // Rows are due every 3 s of real time here, and the pump's waits run in real time.
+    TScopedClock realClock(nullptr);
+    TCore& core = f.Window->Core();
+    f.Configure(0, 8);
+    const int mfc = core.DevicesLocal().DeviceIndexByPort(emulator.Port("mfc1"));
+    QVERIFY(mfc >= 0);
+    core.DevicesLocal()[mfc].SegmentProgram = QStringLiteral("0 0 Step\r\n1 100 Ramp");
+    f.ClickDevice(0);
+    core.ButtonSegmentProgramStartClick();
+    core.TimerEngine().start();
+    QTRY_VERIFY_WITH_TIMEOUT(core.LastDataRowTime() > 0, 30000);
+    const auto dataRows = [&] {
+        return core.MemoData().Lines().filter(QRegularExpression(QStringLiteral("^ \\d{4}-"))).size();
+    };
+    const qsizetype rowsBefore = dataRows();
+
+    QWidget* pane = f.Window->MemoMain->viewport();
+    TPaintCounter counter;
+    pane->installEventFilter(&counter);
+    QStringList progress;
+    int asked = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        ++asked;
+        pane->update();
+        const QString text = f.Window->LabelSearchProgress->text();
+        if (f.Window->LabelSearchProgress->isVisible() && !progress.contains(text))
+            progress.append(text);
+    });
+    f.ClickDevice(2);
+    f.Window->TabSheetTools->RtIntegerEditPrimePumpLoops->setValue(3);
+    watch.start(50);
+    QTest::mouseClick(f.Button("ButtonPrimePump"), Qt::LeftButton);
+    watch.stop();
+
+    // The three loops outlast the tool's 5 s wait: rows kept coming, and the window kept
+    // repainting and counting the wait down.
+    QVERIFY2(dataRows() > rowsBefore, qPrintable(core.MemoData().Lines().join(QLatin1Char('\n'))));
+    QVERIFY2(asked >= 5000 / 50 / 4, qPrintable(QString::number(asked)));
+    QVERIFY2(counter.Paints >= asked / 2,
+             qPrintable(QStringLiteral("%1 of %2").arg(counter.Paints).arg(asked)));
+    QVERIFY2(progress.filter(QStringLiteral("Waiting for the pump to be ready: ")).size() >= 1,
+             qPrintable(progress.join(QLatin1Char('|'))));
+    QVERIFY2(progress.contains(QStringLiteral("Priming the pump, 3 loop(s): 5 s left")) ||
+                 progress.contains(QStringLiteral("Priming the pump, 3 loop(s): 4 s left")),
+             qPrintable(progress.join(QLatin1Char('|'))));
+    QVERIFY(!f.Window->LabelSearchProgress->isVisible());
+    QVERIFY(f.Window->centralWidget()->isEnabled());
+    core.TimerEngine().stop();
 }
 
 QTEST_MAIN(BusyWindowTest)
