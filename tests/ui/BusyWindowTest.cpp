@@ -11,17 +11,40 @@
 #include <QTimer>
 
 namespace {
-// Counts the paint events a widget receives.
-class TPaintCounter : public QObject {
+// While it runs, asks the log pane to repaint every 50 ms and counts the paints that follow;
+// notes what the status bar shows and whether the cursor is busy.
+class TBusyWatch : public QObject {
 public:
+    explicit TBusyWatch(TGUIF& window) : fWindow(window), fPane(window.MemoMain->viewport()) {
+        fPane->installEventFilter(this);
+        connect(&fTimer, &QTimer::timeout, this, [this] {
+            ++Asked;
+            fPane->update();
+            const QString text = fWindow.LabelSearchProgress->text();
+            if (fWindow.LabelSearchProgress->isVisible() && !Progress.contains(text))
+                Progress.append(text);
+            BusyCursor = BusyCursor || QApplication::overrideCursor() != nullptr;
+        });
+        fTimer.start(50);
+    }
+    void Stop() { fTimer.stop(); }
+
+    int Asked = 0;
     int Paints = 0;
+    QStringList Progress;
+    bool BusyCursor = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
+        if (watched == fPane && event->type() == QEvent::Paint)
             ++Paints;
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    TGUIF& fWindow;
+    QWidget* fPane;
+    QTimer fTimer;
 };
 } // namespace
 
@@ -39,38 +62,22 @@ void BusyWindowTest::RepaintsAndShowsProgressWhileASilentPortIsSearched() {
     QVERIFY2(emulator.Start({"--mfc", "quiet,silent"}), qPrintable(emulator.ErrorString()));
     qputenv("PELORIX_EXTRA_PORTS", emulator.Ports().toLocal8Bit());
     TWindowFixture f;
-    QWidget* pane = f.Window->MemoMain->viewport();
-    TPaintCounter counter;
-    pane->installEventFilter(&counter);
-
-    // Every 50 ms the log pane is asked to repaint, and what the status bar shows is noted.
-    QStringList progress;
-    bool busyCursor = false;
-    int asked = 0;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, [&] {
-        ++asked;
-        pane->update();
-        const QString text = f.Window->LabelSearchProgress->text();
-        if (f.Window->LabelSearchProgress->isVisible() && !progress.contains(text))
-            progress.append(text);
-        busyCursor = busyCursor || QApplication::overrideCursor() != nullptr;
-    });
-    watch.start(50);
+    TBusyWatch watch(*f.Window);
     QElapsedTimer took;
     took.start();
     f.Action("Searchdevices1")->trigger();
     const qint64 took_ms = took.elapsed();
-    watch.stop();
+    watch.Stop();
 
     // The port's three queries wait seconds for replies that never come; the pane was
     // repainted throughout, not only between the queries.
     QVERIFY2(took_ms >= 2500, qPrintable(QString::number(took_ms)));
-    QVERIFY2(asked >= took_ms / 50 / 4, qPrintable(QStringLiteral("%1 in %2 ms").arg(asked).arg(took_ms)));
-    QVERIFY2(counter.Paints >= asked / 2,
-             qPrintable(QStringLiteral("%1 of %2").arg(counter.Paints).arg(asked)));
-    QVERIFY(progress.contains(QStringLiteral("Searching devices: port 1 of 1")));
-    QVERIFY(busyCursor);
+    QVERIFY2(watch.Asked >= took_ms / 50 / 4,
+             qPrintable(QStringLiteral("%1 in %2 ms").arg(watch.Asked).arg(took_ms)));
+    QVERIFY2(watch.Paints >= watch.Asked / 2,
+             qPrintable(QStringLiteral("%1 of %2").arg(watch.Paints).arg(watch.Asked)));
+    QVERIFY(watch.Progress.contains(QStringLiteral("Searching devices: port 1 of 1")));
+    QVERIFY(watch.BusyCursor);
     QVERIFY(!f.Window->LabelSearchProgress->isVisible());
     QVERIFY(f.Window->centralWidget()->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
@@ -119,36 +126,23 @@ void BusyWindowTest::ARampGoesOnWhileThePumpPrimes() {
     };
     const qsizetype rowsBefore = dataRows();
 
-    QWidget* pane = f.Window->MemoMain->viewport();
-    TPaintCounter counter;
-    pane->installEventFilter(&counter);
-    QStringList progress;
-    int asked = 0;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, [&] {
-        ++asked;
-        pane->update();
-        const QString text = f.Window->LabelSearchProgress->text();
-        if (f.Window->LabelSearchProgress->isVisible() && !progress.contains(text))
-            progress.append(text);
-    });
     f.ClickDevice(2);
     f.Window->TabSheetTools->RtIntegerEditPrimePumpLoops->setValue(3);
-    watch.start(50);
+    TBusyWatch watch(*f.Window);
     QTest::mouseClick(f.Button("ButtonPrimePump"), Qt::LeftButton);
-    watch.stop();
+    watch.Stop();
 
     // The three loops outlast the tool's 5 s wait: rows kept coming, and the window kept
     // repainting and counting the wait down.
     QVERIFY2(dataRows() > rowsBefore, qPrintable(core.MemoData().Lines().join(QLatin1Char('\n'))));
-    QVERIFY2(asked >= 5000 / 50 / 4, qPrintable(QString::number(asked)));
-    QVERIFY2(counter.Paints >= asked / 2,
-             qPrintable(QStringLiteral("%1 of %2").arg(counter.Paints).arg(asked)));
-    QVERIFY2(progress.filter(QStringLiteral("Waiting for the pump to be ready: ")).size() >= 1,
-             qPrintable(progress.join(QLatin1Char('|'))));
-    QVERIFY2(progress.contains(QStringLiteral("Priming the pump, 3 loop(s): 5 s left")) ||
-                 progress.contains(QStringLiteral("Priming the pump, 3 loop(s): 4 s left")),
-             qPrintable(progress.join(QLatin1Char('|'))));
+    QVERIFY2(watch.Asked >= 5000 / 50 / 4, qPrintable(QString::number(watch.Asked)));
+    QVERIFY2(watch.Paints >= watch.Asked / 2,
+             qPrintable(QStringLiteral("%1 of %2").arg(watch.Paints).arg(watch.Asked)));
+    QVERIFY2(watch.Progress.filter(QStringLiteral("Waiting for the pump to be ready: ")).size() >= 1,
+             qPrintable(watch.Progress.join(QLatin1Char('|'))));
+    QVERIFY2(watch.Progress.contains(QStringLiteral("Priming the pump, 3 loop(s): 5 s left")) ||
+                 watch.Progress.contains(QStringLiteral("Priming the pump, 3 loop(s): 4 s left")),
+             qPrintable(watch.Progress.join(QLatin1Char('|'))));
     QVERIFY(!f.Window->LabelSearchProgress->isVisible());
     QVERIFY(f.Window->centralWidget()->isEnabled());
     core.TimerEngine().stop();
