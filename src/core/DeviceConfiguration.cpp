@@ -16,6 +16,8 @@ bool AllowedSyringeVolume(double Volume_µL) {
 }
 
 bool TCore::ConfigureDevice(const QString& Port, const TDeviceSettings& Settings) {
+    if (RefusedDuringInstrumentWork())
+        return false;
     TDeviceInfo device;
     if (!fDevicesLocal.GetDeviceByPort(Port, device)) {
         ShowMessage(QStringLiteral("Saving device configuration failed"));

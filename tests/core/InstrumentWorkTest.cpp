@@ -41,7 +41,7 @@ protected:
         mfc.DevType = dtMFCA;
         mfc.FluidID = 8; // N2
         mfc.SegmentProgram = QStringLiteral("0 0 Step\r\n1 100 Ramp");
-        Core.DevicesLocal().Append(mfc);
+        Core.MutableDevicesLocal().Append(mfc);
         AddPump(Pump);
         AddPump(Emulator.Port("pump2"));
     }
@@ -49,8 +49,7 @@ protected:
     // The controller ramps on its worker with the engine ticking in real time, until its first
     // data rows were written.
     void RunRamp() {
-        TDeviceInfo mfc = Device(Mfc);
-        ASSERT_TRUE(Core.ApplyConfiguration(mfc));
+        ASSERT_TRUE(Core.ApplyConfiguration(Mfc));
         View.Select({Mfc});
         Core.ButtonSegmentProgramStartClick();
         Core.TimerEngine().start();
@@ -91,8 +90,7 @@ TEST_F(InstrumentWork, ARampingControllerKeepsPollingAndLoggingWhileThePumpPrime
         Core.ButtonChangeSyringeClick();
         Core.Searchdevices1Click();
         Core.Resetsoftware1Click();
-        TDeviceInfo other = Device(Emulator.Port("pump2"));
-        EXPECT_FALSE(Core.ApplyConfiguration(other));
+        EXPECT_FALSE(Core.ApplyConfiguration(Emulator.Port("pump2")));
     };
     View.Select({Pump});
     QElapsedTimer took;
@@ -135,8 +133,7 @@ TEST_F(InstrumentWork, ARampingControllerKeepsPollingAndLoggingWhileThePumpPrime
 }
 
 TEST_F(InstrumentWork, APumpStartWaitsForThePumpWithTheWindowDisabled) {
-    TDeviceInfo pump = Device(Pump);
-    ASSERT_TRUE(Core.ApplyConfiguration(pump));
+    ASSERT_TRUE(Core.ApplyConfiguration(Pump));
     EXPECT_TRUE(Device(Pump).Configured());
     ASSERT_FALSE(View.PumpWaits.isEmpty());
     EXPECT_EQ(View.PumpWaits.first(), std::make_pair(15, 0));

@@ -116,7 +116,7 @@ void BusyWindowTest::ARampGoesOnWhileThePumpPrimes() {
     f.Configure(0, 8);
     const int mfc = core.DevicesLocal().DeviceIndexByPort(emulator.Port("mfc1"));
     QVERIFY(mfc >= 0);
-    core.DevicesLocal()[mfc].SegmentProgram = QStringLiteral("0 0 Step\r\n1 100 Ramp");
+    core.MutableDevicesLocal()[mfc].SegmentProgram = QStringLiteral("0 0 Step\r\n1 100 Ramp");
     f.ClickDevice(0);
     core.ButtonSegmentProgramStartClick();
     core.TimerEngine().start();
