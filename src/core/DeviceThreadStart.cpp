@@ -6,6 +6,8 @@
 #include "devices/psd4/PSD4Thread.h"
 #include "serial/SerialPort.h"
 
+#include <QThread>
+
 namespace {
 bool StartPumpThread(TDeviceInfo& device, const TDeviceInfo::TBlockingStart& blocking) {
     qCDebug(lcDeviceInfo) << "Enter StartThread Pump";
@@ -25,8 +27,17 @@ bool StartPumpThread(TDeviceInfo& device, const TDeviceInfo::TBlockingStart& blo
         pump->Initialize(QStringLiteral("ZN1R"), feedback);
         pump->WaitUntilFree(15, blocking.Watch);
     };
+    const auto keepPortHere = [pump, home = QThread::currentThread()] {
+        // Connect may have made the port object on a helper thread that ends now: it belongs
+        // to this thread again, as the driver does.
+        if (pump->COM() && pump->COM()->thread() != home)
+            pump->COM()->moveToThread(home);
+    };
     if (blocking.Run)
-        blocking.Run(part);
+        blocking.Run([&] {
+            part();
+            keepPortHere();
+        });
     else
         part();
     if (!answered) {
