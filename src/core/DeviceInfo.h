@@ -4,6 +4,7 @@
 #include "core/DeviceTypes.h"
 #include "devices/CommState.h"
 #include "gas/GasFlowDetails.h"
+#include "segments/SegmentProgramCache.h"
 
 #include <QList>
 #include <QObject>
@@ -31,6 +32,7 @@ struct TDeviceInfo {
     double Setpoint_gui = 0;        // last value entered while this device had the focus
     tDeviceControlMode ControlMode = dcmSegment;
     QString SegmentProgram;
+    TSegmentProgramCache SegmentCache; // the engine's parsed SegmentProgram, read again when it changes
     TSegProgTermination SegmentProgramTermination = tspttKeep;
     TMonotonicTime FlowStartTime = 0; // monotonic: elapsed program time survives clock changes
     QString Errors;

@@ -6,7 +6,6 @@
 #include "devices/psd4/PumpSpeed.h"
 #include "gas/GasError.h"
 #include "gas/GasTable.h"
-#include "segments/SegmentEvaluation.h"
 #include "segments/TextUtils.h"
 
 #include <QElapsedTimer>
@@ -99,7 +98,7 @@ void TCore::MFCStep(TDeviceInfo& Row, TTick& Tick) {
         break;
     case dcmSegment:
         thread->GUIOut.DeviceStatus.Setpoint_pct =
-            SaneSetpoint_pct(EvaluateSegmentProgram(Row.SegmentProgram, Row.Elapsed_min()).Setpoint);
+            SaneSetpoint_pct(Row.SegmentCache.Evaluate(Row.SegmentProgram, Row.Elapsed_min()).Setpoint);
         thread->GUIOut.SetpointGiven = true;
         break;
     case dcmIdle:
@@ -175,7 +174,7 @@ void TCore::PumpStep(TDeviceInfo& Row, TTick& Tick) {
         const double elapsed = Row.Elapsed_min();
         const double floor = std::floor(2.0 * elapsed) / 2.0;
         const double t = floor + 0.25;
-        const double f = SaneSetpoint_pct(EvaluateSegmentProgram(Row.SegmentProgram, t).Setpoint) / 100.0;
+        const double f = SaneSetpoint_pct(Row.SegmentCache.Evaluate(Row.SegmentProgram, t).Setpoint) / 100.0;
         speed.DesiredDispense_µgpm = Row.MaxFlow_µlpm * f * 1000.0;
         CalcPumpSpeed(speed);
         fView.MM(QStringLiteral(" Pump segment program"));

@@ -39,7 +39,7 @@ QList<QStringView> SegmentLines(QStringView text) {
     return lines;
 }
 
-bool ReadSegmentLine(QStringView line, int index, TSegment& segment) {
+bool TryReadSegmentLine(QStringView line, int index, TSegment& segment) {
     // Fields are assigned one by one so that a failure leaves the earlier ones read.
     const TLenientFields fields(line);
     double number = 0;
@@ -52,15 +52,20 @@ bool ReadSegmentLine(QStringView line, int index, TSegment& segment) {
         segment.Setpoint = number;
         ok = fields.Count() >= 3;
     }
-    if (!ok) {
-        ReportUnreadableSegment();
+    if (!ok)
         return false;
-    }
     segment.aType = fields.Text(2);
     segment.Index = index;
     // A fifth field makes the line ambiguous, so the note is only taken from exactly four.
     segment.Note = fields.Count() == 4 ? fields.Text(3) : QString();
     return true;
+}
+
+bool ReadSegmentLine(QStringView line, int index, TSegment& segment) {
+    if (TryReadSegmentLine(line, index, segment))
+        return true;
+    ReportUnreadableSegment();
+    return false;
 }
 
 void ReadSegment(int index, const QString& text, TSegment& segment) {

@@ -36,6 +36,8 @@ QList<QStringView> SegmentLines(QStringView text);
 // Reads one line already cut from its program, as ReadSegment does (same message on failure).
 // Returns whether the line read completely.
 bool ReadSegmentLine(QStringView line, int index, TSegment& segment);
+// The same without the message.
+bool TryReadSegmentLine(QStringView line, int index, TSegment& segment);
 
 // Checks a whole program and shows the first problem as an operator message; characters that
 // do not belong in a program are warned about one by one but do not make it invalid. The
