@@ -1,11 +1,12 @@
 #include "base/DateTime.h"
 #include "core/Core.h"
+#include "core/DataTable.h"
 #include "devices/alicat/MFCThread.h"
 #include "segments/SegmentEvaluation.h"
+#include "ui/DataTableView.h"
 #include "ui/DeviceListView.h"
 #include "ui/GraphView.h"
 #include "ui/MainWindow.h"
-#include "ui/Memos.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,13 +17,12 @@
 #include <cmath>
 
 // A week-long run of the core and the window (offscreen, on the fake clock, one tick a
-// simulated second): 8 simulated controllers, seven running segment programs that span the run,
-// the first under direct control with a 70 000-line program that the segment table shows (the
-// engine reads a program up to the elapsed time on every tick, so running that one would make
-// the tick grow with the run; its evaluation is measured on its own). At day 0, 1 and 7 it
-// measures the tick's work (core alone, and core plus the window's events), the process'
-// resident memory, the bytes written per simulated day, a full replot of the graph, the
-// segment-table refresh and the long program's evaluation. PELORIX_SOAK_DAYS shortens the run.
+// simulated second): 8 simulated controllers running segment programs that span the run, the
+// first a 70 000-line program that the segment table shows. At day 0, 1 and 7 it measures the
+// tick's work (core alone, and core plus the window's events), the process' resident memory,
+// the bytes written per simulated day, a full replot of the graph, the segment-table refresh
+// and the long program's evaluation from its text (what the engine no longer does per tick).
+// PELORIX_SOAK_DAYS shortens the run.
 
 namespace {
 
@@ -86,17 +86,8 @@ public:
             fWindow.DeviceListAddRow(device.COMPort, {DeviceStateText(device), ProductName(device.DevType),
                                                       TypeName(device.DevType), device.NameRole});
         }
-        // Program start for all but the first, which goes under direct control; then all are
-        // selected for the segment table.
-        QItemSelectionModel* selection = fWindow.ListViewDevices->selectionModel();
         fWindow.ListViewDevices->selectAll();
-        selection->select(fWindow.ListViewDevices->model()->index(0, 0),
-                          QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
         core.ButtonSegmentProgramStartClick();
-        fWindow.ListViewDevices->selectAll();
-        core.MutableDevicesLocal()[0].Setpoint_pct = 50;
-        core.MutableDevicesLocal()[0].ControlMode = dcmDirect;
-        core.MutableDevicesLocal()[0].FlowStartTime = MonotonicNow();
         QCoreApplication::processEvents();
     }
 
@@ -128,12 +119,15 @@ public:
     TFigures Measure() {
         QCoreApplication::processEvents();
         TFigures f;
+        // A minute first: the first ticks read the programs and fill caches.
+        Run(60);
+        QCoreApplication::processEvents();
         constexpr int n = 30;
         QElapsedTimer timer;
         timer.start();
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < 10 * n; ++i)
             Tick();
-        f.TickCore_us = double(timer.nsecsElapsed()) / 1000.0 / n;
+        f.TickCore_us = double(timer.nsecsElapsed()) / 1000.0 / (10 * n);
         QCoreApplication::processEvents();
         timer.restart();
         for (int i = 0; i < n; ++i) {
@@ -229,26 +223,27 @@ void BM_WeekSoak(benchmark::State& state) {
 }
 BENCHMARK(BM_WeekSoak)->Iterations(1)->Unit(benchmark::kSecond);
 
-// One data row appended to the window's data table (and scrolled to, as the engine does) when
-// the table already holds a given number of lines.
+// One data row appended to the core's table and shown in the window's pane (scrolled to, as
+// the engine does, and drawn) when the table already holds a given number of lines.
 void BM_DataTableRow(benchmark::State& state) {
-    TMemo memo(QStringLiteral("MemoData"));
-    memo.resize(800, 400);
-    memo.show();
+    TDataTable table;
+    TDataTableView view(QStringLiteral("MemoData"));
+    view.resize(800, 400);
+    view.show();
+    view.SetSource(&table);
     const QString row =
         QStringLiteral(" 2024-10-21 09:00:00 |") + QStringLiteral("        12.3456 |").repeated(kDevices);
-    QStringList block;
-    for (int i = 0; i < 1000; ++i)
-        block.append(row);
-    while (memo.LineCount() < state.range(0))
-        memo.AppendLines(block);
+    while (table.LineCount() < state.range(0))
+        table.Append(row);
+    view.Appended();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        memo.AppendLines({row});
-        memo.ScrollToLastLine();
+        table.Append(row);
+        view.Appended();
+        view.ScrollToLastLine();
         QCoreApplication::processEvents();
     }
-    state.counters["lines"] = memo.LineCount();
+    state.counters["lines"] = double(table.LineCount());
 }
 BENCHMARK(BM_DataTableRow)->ArgName("lines")->Arg(0)->Arg(200000)->Unit(benchmark::kMicrosecond);
 

@@ -18,7 +18,9 @@ void TDataTable::Append(const QString& Line) {
         Append(Line.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
         return;
     }
-    fLines.append(Line);
+    fStarts.append(fText.size());
+    fText += Line.toUtf8();
+    fText += "\r\n";
     if (!IsBlankLine(Line))
         ++fNonBlankLines;
 }
@@ -29,21 +31,30 @@ void TDataTable::Append(const QStringList& Lines) {
 }
 
 void TDataTable::Clear() {
-    fLines.clear();
+    fText.clear();
+    fStarts.clear();
     fNonBlankLines = 0;
     ++fGeneration;
 }
 
+QString TDataTable::Line(qsizetype Index) const {
+    const qsizetype start = fStarts.at(Index);
+    const qsizetype end = Index + 1 < fStarts.size() ? fStarts.at(Index + 1) : fText.size();
+    return QString::fromUtf8(fText.constData() + start, end - start - 2);
+}
+
+QStringList TDataTable::Lines() const {
+    QStringList lines;
+    lines.reserve(fStarts.size());
+    for (qsizetype i = 0; i < fStarts.size(); ++i)
+        lines.append(Line(i));
+    return lines;
+}
+
 QByteArray TDataTable::FileText(qsizetype FirstLine) const {
-    const qsizetype first = qBound(qsizetype(0), FirstLine, fLines.size());
-    qsizetype size = 0;
-    for (qsizetype i = first; i < fLines.size(); ++i)
-        size += fLines.at(i).size() + 2;
-    QByteArray text;
-    text.reserve(size + size / 8); // a few multi-byte characters (µ) in the header lines
-    for (qsizetype i = first; i < fLines.size(); ++i) {
-        text += fLines.at(i).toUtf8();
-        text += "\r\n";
-    }
-    return text;
+    if (FirstLine <= 0)
+        return fText;
+    if (FirstLine >= fStarts.size())
+        return QByteArray();
+    return fText.sliced(fStarts.at(FirstLine));
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 // The data table of measured flows as a list of lines. It only grows during a run (until a
-// device search empties it), so appending and counting stay O(1) however long the run; the
-// whole text is built only when a data log file is written.
+// device search empties it), so appending and counting stay O(1) however long the run. It is
+// held once, in its file form (UTF-8, each line ended by CR LF): the window's pane reads its
+// lines from here, and a data log file is a copy of the text or of its tail.
 class TDataTable {
 public:
     void Append(const QString& Line);
@@ -14,16 +16,17 @@ public:
     void Clear();
     // Changes with every Clear: lines counted before belong to another table.
     quint64 Generation() const { return fGeneration; }
-    qsizetype LineCount() const { return fLines.size(); }
-    const QString& Line(qsizetype Index) const { return fLines.at(Index); }
-    const QStringList& Lines() const { return fLines; }
+    qsizetype LineCount() const { return fStarts.size(); }
+    QString Line(qsizetype Index) const;
+    QStringList Lines() const;
     // True when the text holds nothing but blanks and line breaks.
     bool IsBlank() const { return fNonBlankLines == 0; }
     // The file form: every line from FirstLine on, each ended by CR LF.
     QByteArray FileText(qsizetype FirstLine = 0) const;
 
 private:
-    QStringList fLines;
+    QByteArray fText;
+    QList<qsizetype> fStarts; // where each line begins in fText
     quint64 fGeneration = 0;
     qsizetype fNonBlankLines = 0;
 };

@@ -3,6 +3,7 @@
 #include "segments/SegmentProgram.h"
 #include "segments/SegmentTable.h"
 #include "serial/PortNames.h"
+#include "ui/DataTableView.h"
 #include "ui/DeviceListView.h"
 #include "ui/GraphView.h"
 #include "ui/MainWindow.h"
@@ -73,13 +74,14 @@ QCPGraph* TGUIF::EnsureFlowSeries(const TDeviceInfo& Device) {
 void TGUIF::SegmentSerie(const TDeviceInfo& aDevice, bool) {
     QCPGraph* curve = EnsureSegmentSeries(aDevice);
     RtGraph2DMain->ClearSeries(curve);
-    const QString& program = aDevice.SegmentProgram;
-    const int count = SegmentCount(program);
+    // One walk through the text: a long program's lines are not searched for one by one.
+    const QList<QStringView> lines = SegmentLines(aDevice.SegmentProgram);
+    const int count = int(lines.size());
     double previousSetpoint = 0;
     TSegment last;
     for (int i = 0; i < count; ++i) {
         TSegment segment;
-        ReadSegment(i, program, segment);
+        ReadSegmentLine(lines[i], i, segment);
         if (segment.aType == QLatin1String("Step")) {
             if (i == 0) {
                 RtGraph2DMain->AddPoint(curve, 0, 0);

@@ -6,6 +6,7 @@
 #include "segments/TextUtils.h"
 #include "ui/AboutBox.h"
 #include "ui/ConfigureTab.h"
+#include "ui/DataTableView.h"
 #include "ui/DeviceListView.h"
 #include "ui/DirectControlTab.h"
 #include "ui/FlowUnitGroup.h"
@@ -41,11 +42,13 @@ TGUIF::TGUIF(const QString& BaseFolder, QWidget* parent) : QMainWindow(parent) {
     BuildLayout();
     BuildMenus();
     fCore = std::make_unique<TCore>(*this, BaseFolder);
+    MemoData->SetSource(&fCore->MemoData());
     ConnectHandlers();
 }
 
 TGUIF::~TGUIF() {
     // The core stops what is left of its threads without the view.
+    MemoData->SetSource(nullptr);
     fCore.reset();
 }
 

@@ -20,6 +20,7 @@ class QStackedWidget;
 class QTabWidget;
 class QTextBrowser;
 class TConfigureTab;
+class TDataTableView;
 class TDesignerTab;
 class TCore;
 class TDeviceListView;
@@ -55,7 +56,7 @@ public:
     QStackedWidget* DataViews;
     TGraphView* RtGraph2DMain;
     TMemo* MemoSegments;
-    TMemo* MemoData;
+    TDataTableView* MemoData;
     // Data panel, middle band and bottom panel; its handles are SplitterTop and SplitterBottom.
     QSplitter* SplitterMain;
     // Device list beside the page control; its handle is SplitterVertical.

@@ -1,4 +1,5 @@
 #include "ui/ConfigureTab.h"
+#include "ui/DataTableView.h"
 #include "ui/DesignerTab.h"
 #include "ui/DeviceListView.h"
 #include "ui/DirectControlTab.h"
@@ -50,7 +51,7 @@ void TGUIF::BuildLayout() {
     RtGraph2DMain = new TGraphView(DataViews);
     RtGraph2DMain->setObjectName(QStringLiteral("RtGraph2DMain"));
     MemoSegments = new TMemo(QStringLiteral("MemoSegments"), DataViews);
-    MemoData = new TMemo(QStringLiteral("MemoData"), DataViews);
+    MemoData = new TDataTableView(QStringLiteral("MemoData"), DataViews);
     DataViews->addWidget(RtGraph2DMain);
     DataViews->addWidget(MemoSegments);
     DataViews->addWidget(MemoData);

@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "segments/TextUtils.h"
+#include "ui/DataTableView.h"
 #include "ui/DeviceListView.h"
 #include "ui/MainWindow.h"
 #include "ui/Memos.h"
@@ -171,12 +172,12 @@ void TGUIF::FreeLed(QObject* Led) {
         delete led;
 }
 
-void TGUIF::DataTableAppended(const QStringList& Lines) {
-    MemoData->AppendLines(Lines);
+void TGUIF::DataTableAppended(const QStringList&) {
+    MemoData->Appended(); // the pane shows the core's table itself
 }
 
 void TGUIF::DataTableCleared() {
-    MemoData->clear();
+    MemoData->Cleared();
 }
 
 void TGUIF::DataTableScrollToLastLine() {

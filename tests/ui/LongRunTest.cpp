@@ -1,16 +1,22 @@
 // What keeps the window usable over a week: the log pane keeps its latest lines while the run's
-// event log file keeps every line; the segment-program table is rebuilt only on change.
+// event log file keeps every line; the segment-program table is rebuilt only on change; the
+// data table pane shows the core's table without a copy of its own.
 
 #include "UiTestSupport.h"
+#include "core/DataTable.h"
+#include "ui/DataTableView.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 
 class LongRunTest : public QObject {
     Q_OBJECT
 private slots:
     void LogPaneKeepsTheLatestLinesTheEventLogAll();
     void SegmentTableFollowsChangesOnly();
+    void DataPaneShowsTheTableItself();
 };
 
 void LongRunTest::LogPaneKeepsTheLatestLinesTheEventLogAll() {
@@ -82,6 +88,53 @@ void LongRunTest::SegmentTableFollowsChangesOnly() {
     f.Window->SetTimeUnit(QStringLiteral("HOUR"));
     f.Window->Core().TimerEngineTimer();
     QVERIFY(table->toPlainText() != inMinutes);
+}
+
+void LongRunTest::DataPaneShowsTheTableItself() {
+    TDataTable table;
+    TDataTableView view(QStringLiteral("MemoTest"));
+    view.resize(300, 120);
+    view.show();
+    view.SetSource(&table);
+    QCOMPARE(view.LineCount(), 0);
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines.append(QStringLiteral("line %1 µ").arg(i).leftJustified(80, QLatin1Char('.')));
+    table.Append(lines);
+    view.Appended();
+    QCOMPARE(view.LineCount(), 200);
+    QCOMPARE(view.ShownLines(), lines);
+    // The reader's place stays while rows come, until the engine scrolls to the end.
+    view.verticalScrollBar()->setValue(50);
+    table.Append(QStringLiteral("one more"));
+    view.Appended();
+    QCOMPARE(view.FirstVisibleLine(), 50);
+    view.ScrollToLastLine();
+    QVERIFY(view.FirstVisibleLine() > 150);
+    QCOMPARE(view.FirstVisibleLine(), view.verticalScrollBar()->maximum());
+    QVERIFY(view.horizontalScrollBar()->maximum() > 0); // the lines are wider than the pane
+
+    // Whole lines are selected and copied as they are.
+    view.verticalScrollBar()->setValue(0);
+    const int lineHeight = QFontMetrics(view.font()).lineSpacing();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(5, lineHeight * 2 + 1));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(5, lineHeight * 4 + 1));
+    QCOMPARE(view.SelectedLines(), lines.mid(2, 3));
+    QTest::keySequence(&view, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), lines.mid(2, 3).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QTest::keySequence(&view, QKeySequence::SelectAll);
+    QCOMPARE(view.SelectedLines().size(), 201);
+
+    // Emptied, and refilled before the view heard of it: it shows what the table holds.
+    table.Clear();
+    table.Append(QStringLiteral("fresh"));
+    view.Appended();
+    QCOMPARE(view.ShownLines(), QStringList{QStringLiteral("fresh")});
+    QVERIFY(view.SelectedLines().isEmpty());
+    table.Clear();
+    view.Cleared();
+    QCOMPARE(view.LineCount(), 0);
+    view.repaint(); // nothing to draw, nothing read
 }
 
 QTEST_MAIN(LongRunTest)

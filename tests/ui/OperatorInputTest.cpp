@@ -6,6 +6,7 @@
 #include "gas/GasFlowDetails.h"
 #include "segments/DecimalSeparatorGuard.h"
 #include "segments/SegmentEvaluation.h"
+#include "ui/DataTableView.h"
 #include "ui/DirectControlTab.h"
 #include "ui/FlowUnitDisplays.h"
 #include "ui/FlowUnitGroup.h"
@@ -202,7 +203,7 @@ void OperatorInputTest::EveryDataRowIsNamedByTheHeaderAbove() {
     for (int i = 0; i < 5; ++i)
         Tick(f);
 
-    const QStringList lines = f.Window->MemoData->toPlainText().split(QLatin1Char('\n'));
+    const QStringList lines = f.Window->MemoData->ShownLines();
     QVERIFY(lines.size() > 12);
     int headers = 0;
     qsizetype headerWidth = -1;

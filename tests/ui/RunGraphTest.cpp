@@ -2,6 +2,7 @@
 
 #include "UiTestSupport.h"
 #include "devices/alicat/MFCThread.h"
+#include "ui/DataTableView.h"
 #include "ui/GraphView.h"
 #include "ui/SegmentListView.h"
 #include "ui/SegmentTab.h"
@@ -109,7 +110,7 @@ void RunGraphTest::RunningProgramDrawsFlowsAndWritesRows() {
     QCOMPARE(flow->scatterStyle().brush().color(), QColor(128, 0, 128));
 
     // The data table: a header block, then one row per tick (each 15 s after the last).
-    const QStringList lines = f.Window->MemoData->toPlainText().split(QLatin1Char('\n'));
+    const QStringList lines = f.Window->MemoData->ShownLines();
     QCOMPARE(lines.size(), 16);
     QCOMPARE(lines[0], QStringLiteral("---------------------+-----------------+-"));
     QCOMPARE(lines[1], QStringLiteral("-                    |            COMX | "));
