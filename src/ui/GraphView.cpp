@@ -1,6 +1,7 @@
 #include "ui/GraphView.h"
 
 #include "ui/GraphTicker.h"
+#include "ui/TimeGraph.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -115,7 +116,7 @@ QCPCurve* TGraphView::CreateSeries(const QString& name) {
 }
 
 QCPGraph* TGraphView::CreateTimeSeries(const QString& name) {
-    auto* graph = new QCPGraph(XAxis1(), YAxis1());
+    auto* graph = new TTimeGraph(XAxis1(), YAxis1());
     graph->setName(name);
     graph->setLineStyle(QCPGraph::lsLine);
     graph->setAdaptiveSampling(true);
@@ -127,6 +128,10 @@ template <class Series> void TGraphView::Added(Series* series, double xMinutes, 
     if (!series || !fExtents.contains(series))
         return;
     const double x = RtPointSeriesXValueTransformation(xMinutes);
+    // A point before the last goes in between: the envelope's blocks are summed up anew.
+    if (auto* timed = dynamic_cast<TTimeGraph*>(series);
+        timed && !series->data()->isEmpty() && x < (series->data()->constEnd() - 1)->key)
+        timed->DataChanged();
     series->addData(x, y);
     if (std::isfinite(x) && std::isfinite(y))
         fExtents[series].Include(x, y);
@@ -148,6 +153,8 @@ void TGraphView::ClearSeries(QCPAbstractPlottable* series) {
         curve->data()->clear();
     else if (auto* graph = qobject_cast<QCPGraph*>(series))
         graph->data()->clear();
+    if (auto* timed = dynamic_cast<TTimeGraph*>(series))
+        timed->DataChanged();
     fExtents[series] = {};
     ScheduleUpdate();
 }

@@ -10,8 +10,9 @@ class QScrollBar;
 
 // The graph of segment programs and measured flows. Series are given x values in minutes and
 // show them divided by the time-unit factor; each point is stored once, in the plot's data, in
-// the shown unit. Measured flows are time-ordered graphs: the plot draws only what is in view
-// and thins dense stretches, so a week of points redraws quickly. Zoom: drag a rectangle; shift + drag pans;
+// the shown unit. Measured flows are time-ordered graphs: the plot draws only what is in view,
+// and where points crowd a pixel column their envelope, so a redraw follows the pixels and a
+// week of points redraws quickly. Zoom: drag a rectangle; shift + drag pans;
 // a click beside the data area goes back one zoom step, a double click there resets; scroll
 // bars appear while zoomed. When not zoomed both axes follow the data.
 class TGraphView : public QWidget {

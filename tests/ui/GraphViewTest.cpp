@@ -1,12 +1,17 @@
-// The graph's own behaviour: minutes shown in the time unit, axes, zoom, pan and scroll bars.
+// The graph's own behaviour: minutes shown in the time unit, axes, zoom, pan and scroll bars,
+// crowded points drawn as their envelope.
 
 #include "ui/GraphView.h"
 
 #include "ui/MainWindow.h"
+#include "ui/TimeGraph.h"
 #include "ui/WindowServices.h"
 
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
+#include <cmath>
+#include <random>
 
 class GraphViewTest : public QObject {
     Q_OBJECT
@@ -19,6 +24,7 @@ private slots:
     void DragZoomsAndClickBesideStepsBack();
     void DoubleClickBesideResetsAndShiftDragPans();
     void CrowdedSymbolsAreThinned();
+    void CrowdedPointsAreDrawnAsTheirEnvelope();
     void FileFilterMatchesBothCases();
 
 private:
@@ -222,6 +228,76 @@ void GraphViewTest::CrowdedSymbolsAreThinned() {
     // Zoomed in, the same points have room again.
     fGraph->ZoomToRect(QRect(fGraph->Plot()->axisRect()->left(), fGraph->Plot()->axisRect()->top(), 20, 20));
     QVERIFY(dense->scatterSkip() < skip);
+}
+
+void GraphViewTest::CrowdedPointsAreDrawnAsTheirEnvelope() {
+    auto* graph = dynamic_cast<TTimeGraph*>(fGraph->CreateTimeSeries(QStringLiteral("crowded")));
+    QVERIFY(graph);
+    // A slow wave with noise, one spike up and one down: single points among 100 000.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> noise(-1, 1);
+    constexpr int n = 100000;
+    QVector<double> keys, values;
+    for (int i = 0; i < n; ++i) {
+        keys.append(i * 0.01);
+        values.append(i == 33333 ? 1000 : i == 77777 ? -500 : 50 + 40 * std::sin(i / 5000.0) + noise(random));
+    }
+    // In two parts, drawn in between: the second part extends what the first summed up.
+    for (int i = 0; i < n; ++i) {
+        fGraph->AddPoint(graph, keys[i], values[i]);
+        if (i == n / 2 + 17)
+            graph->Envelope(0, i + 1, 300);
+    }
+    constexpr int columns = 500;
+    const QVector<QCPGraphData> shown = graph->Envelope(0, n, columns);
+    QVERIFY(shown.size() <= 4 * columns);
+    const QSet<double> raw(values.cbegin(), values.cend());
+    QSet<double> drawn;
+    for (int i = 0; i < shown.size(); ++i) {
+        QVERIFY(raw.contains(shown[i].value)); // only values that were measured
+        drawn.insert(shown[i].value);
+        if (i > 0)
+            QVERIFY(shown[i].key >= shown[i - 1].key);
+    }
+    QVERIFY(drawn.contains(1000) && drawn.contains(-500)); // no extreme is lost
+    // The highest and lowest point of every stretch as wide as a column are drawn near it.
+    const int perColumn = n / columns;
+    const double width = keys.last() / columns;
+    for (int c = 0; c < columns; c += 7) {
+        const auto from = values.cbegin() + c * perColumn;
+        const double high = *std::max_element(from, from + perColumn);
+        const double low = *std::min_element(from, from + perColumn);
+        const auto near = [&](const QCPGraphData& p) {
+            return p.key >= keys[c * perColumn] - width && p.key <= keys[(c + 1) * perColumn - 1] + width;
+        };
+        QVERIFY(std::any_of(shown.cbegin(), shown.cend(),
+                            [&](const QCPGraphData& p) { return near(p) && p.value == high; }));
+        QVERIFY(std::any_of(shown.cbegin(), shown.cend(),
+                            [&](const QCPGraphData& p) { return near(p) && p.value == low; }));
+    }
+    // The same points in a graph that sums them up at once give the same picture.
+    auto* fresh = new TTimeGraph(fGraph->XAxis1(), fGraph->YAxis1());
+    fresh->setData(keys, values, true);
+    const QVector<QCPGraphData> again = fresh->Envelope(0, n, columns);
+    QCOMPARE(again.size(), shown.size());
+    for (int i = 0; i < shown.size(); ++i)
+        QVERIFY(again[i].key == shown[i].key && again[i].value == shown[i].value);
+    fGraph->Plot()->removeGraph(fresh);
+
+    // Where there is room (zoomed in), the points themselves.
+    const QVector<QCPGraphData> few = graph->Envelope(100, 150, columns);
+    QCOMPARE(few.size(), 50);
+    QCOMPARE(few.first().value, values[100]);
+    QCOMPARE(few.last().value, values[149]);
+
+    // Cleared and filled again: nothing of the old points remains.
+    fGraph->ClearSeries(graph);
+    for (int i = 0; i < n; ++i)
+        fGraph->AddPoint(graph, keys[i], 20);
+    const QVector<QCPGraphData> flat = graph->Envelope(0, n, columns);
+    QVERIFY(std::all_of(flat.cbegin(), flat.cend(), [](const QCPGraphData& p) { return p.value == 20; }));
+    fGraph->UpdateNow();
+    fGraph->Plot()->replot(QCustomPlot::rpImmediateRefresh);
 }
 
 void GraphViewTest::FileFilterMatchesBothCases() {
