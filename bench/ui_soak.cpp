@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <vector>
 
 // A week-long run of the core and the window (offscreen, on the fake clock, one tick a
 // simulated second): 8 simulated controllers running segment programs that span the run, the
@@ -136,10 +138,16 @@ public:
         }
         f.TickWindow_us = double(timer.nsecsElapsed()) / 1000.0 / n;
 
+        // The median of five: the machine may be shared.
         fWindow.RtGraph2DMain->UpdateNow();
-        timer.restart();
-        fWindow.RtGraph2DMain->Plot()->replot(QCustomPlot::rpImmediateRefresh);
-        f.Replot_ms = double(timer.nsecsElapsed()) / 1e6;
+        std::vector<double> replots;
+        for (int i = 0; i < 5; ++i) {
+            timer.restart();
+            fWindow.RtGraph2DMain->Plot()->replot(QCustomPlot::rpImmediateRefresh);
+            replots.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::nth_element(replots.begin(), replots.begin() + 2, replots.end());
+        f.Replot_ms = replots[2];
 
         timer.restart();
         for (int i = 0; i < n; ++i)

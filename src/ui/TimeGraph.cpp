@@ -7,6 +7,7 @@
 namespace {
 // A column is drawn as its points while it holds at most this many.
 constexpr qsizetype PointsPerColumn = 4;
+constexpr double ColumnPixels = 2;
 
 void Include(double value, double& low, double& high, bool& any) {
     if (std::isnan(value))
@@ -97,11 +98,11 @@ QVector<QCPGraphData> TTimeGraph::Envelope(qsizetype First, qsizetype Last, int 
             const QCPGraphData& last = *(begin + j - 1);
             double low = 0, high = 0;
             if (ValueRange(i, j, low, high)) {
-                const double middle = (first.key + last.key) / 2;
-                shown.append(first);
-                shown.append(QCPGraphData(middle, low));
-                shown.append(QCPGraphData(middle, high));
-                shown.append(last);
+                // A stroke from one extreme to the other, entered from the end nearer to where
+                // the line comes from: within one column that is all there is to see.
+                const bool upwards = std::abs(first.value - low) <= std::abs(first.value - high);
+                shown.append(QCPGraphData(first.key, upwards ? low : high));
+                shown.append(QCPGraphData(last.key, upwards ? high : low));
             } else {
                 shown.append(QCPGraphData(first.key, std::numeric_limits<double>::quiet_NaN())); // a gap
             }
@@ -121,8 +122,10 @@ void TTimeGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
         lineData->clear();
         return;
     }
+    // Columns two pixels wide: the lines are wider than that, so finer columns would only
+    // stroke over each other.
     const double pixels = std::abs(keyAxis->coordToPixel(begin->key) - keyAxis->coordToPixel((end - 1)->key));
-    const int columns = std::isfinite(pixels) ? qMax(1, int(std::ceil(pixels))) : 1;
+    const int columns = std::isfinite(pixels) ? qMax(1, int(std::ceil(pixels / ColumnPixels))) : 1;
     const auto origin = mDataContainer->constBegin();
     *lineData = Envelope(begin - origin, end - origin, columns);
 }

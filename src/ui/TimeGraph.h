@@ -4,9 +4,9 @@
 #include <qcustomplot.h>
 
 // A time-ordered graph whose redraw follows the pixels, not the points: where more points fall
-// on one pixel column than can be told apart, the column is drawn as the envelope of its points
-// (first, lowest, highest, last), found from the lowest and highest value of each block of
-// points, kept as points come. No point is dropped: every extreme is drawn, and zooming in
+// on one column of two pixels than can be told apart, the column is drawn as the envelope of its
+// points (a stroke from the lowest to the highest), found from the lowest and highest value of
+// each block of points, kept as points come. No point is dropped: every extreme is drawn, and zooming in
 // shows the points themselves again.
 class TTimeGraph : public QCPGraph {
 public:
