@@ -103,31 +103,27 @@ bool TEmulatorProcess::Start(const QStringList& args) {
         finalArgs << "--transcript" << fTranscript;
     }
 
-    fProcess = std::make_unique<QProcess>();
-    fProcess->setWorkingDirectory(fDir->path());
+    fProcess = std::make_unique<TChildProcess>();
+    fProcess->SetWorkingDirectory(fDir->path());
     // stderr goes to a file so that a test that does not run the event loop for a while
     // can never block the emulator on a full pipe.
-    fProcess->setStandardErrorFile(fDir->filePath("emulator.log"));
-    fProcess->start(program, finalArgs);
-    if (!fProcess->waitForStarted(StartTimeoutMs)) {
-        fError = "emulator did not start: " + fProcess->errorString();
+    fProcess->SetStandardErrorFile(fDir->filePath("emulator.log"));
+    if (!fProcess->Start(program, finalArgs, StartTimeoutMs)) {
+        fError = "emulator did not start: " + fProcess->ErrorString();
         return false;
     }
-    const QDeadlineTimer deadline(StartTimeoutMs);
-    while (!fProcess->canReadLine()) {
-        if (fProcess->state() != QProcess::Running || deadline.hasExpired()) {
-            fError = "emulator printed no ports line; its log: " + Log();
-            Stop();
-            return false;
-        }
-        fProcess->waitForReadyRead(50);
+    QByteArray line;
+    if (!fProcess->ReadLine(line, StartTimeoutMs)) {
+        fError = "emulator printed no ports line; its log: " + Log();
+        Stop();
+        return false;
     }
-    fPorts = QString::fromLocal8Bit(fProcess->readLine()).trimmed();
+    fPorts = QString::fromLocal8Bit(line).trimmed();
     return true;
 }
 
 bool TEmulatorProcess::IsRunning() const {
-    return fProcess && fProcess->state() == QProcess::Running;
+    return fProcess && fProcess->IsRunning();
 }
 
 QString TEmulatorProcess::Folder() const {
@@ -147,8 +143,7 @@ bool TEmulatorProcess::Control(const QString& line) {
     const qsizetype blank = text.indexOf(' ');
     const QString name = text.left(blank < 0 ? text.size() : blank);
     text = Port(name) + text.mid(name.size());
-    fProcess->write(text.toLocal8Bit() + '\n');
-    fProcess->waitForBytesWritten(ControlTimeoutMs);
+    fProcess->Write(text.toLocal8Bit() + '\n');
     ++fControlLines;
 
     const QDeadlineTimer deadline(ControlTimeoutMs);
@@ -171,7 +166,7 @@ bool TEmulatorProcess::Control(const QString& line) {
 
 void TEmulatorProcess::CloseControlChannel() {
     if (fProcess)
-        fProcess->closeWriteChannel();
+        fProcess->CloseWriteChannel();
 }
 
 QString TEmulatorProcess::TranscriptPath() const {
@@ -237,14 +232,5 @@ QString TEmulatorProcess::Log() const {
 }
 
 void TEmulatorProcess::Stop() {
-    if (!fProcess)
-        return;
-    if (fProcess->state() != QProcess::NotRunning) {
-        fProcess->terminate();
-        if (!fProcess->waitForFinished(3000)) {
-            fProcess->kill();
-            fProcess->waitForFinished(3000);
-        }
-    }
-    fProcess.reset();
+    fProcess.reset(); // ends the emulator and waits for it
 }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "ChildProcess.h"
+
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
 // Runs pelorix-emulator (path from the PELORIX_EMULATOR environment variable) in a fresh
-// temporary folder for one test and reads its transcript.
+// temporary folder for one test and reads its transcript. Under the test launcher the launcher
+// starts it (see TChildProcess).
 //
 //   TEmulatorProcess emu;
 //   ASSERT_TRUE(emu.Start({"--mfc", "mfc1,fullscale=500", "--pump", "pump"})) << emu.ErrorString();
@@ -75,7 +77,7 @@ private:
     QString TranscriptPath() const;
 
     std::unique_ptr<QTemporaryDir> fDir;
-    std::unique_ptr<QProcess> fProcess;
+    std::unique_ptr<TChildProcess> fProcess;
     QString fTranscript;
     QString fPorts;
     QString fError;

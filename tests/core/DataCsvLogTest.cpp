@@ -1,7 +1,7 @@
 #include "CoreFixture.h"
+#include "common/ChildProcess.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <cmath>
 #include <ctime>
@@ -185,11 +185,13 @@ for row in rows[1:]:
     assert t.utcoffset() is not None
     print(t.strftime('%H:%M:%S') + '|' + '|'.join(repr(float(v)) if v else '-' for v in row[1:]))
 )";
-    QProcess process;
-    process.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), log.FilePath()});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+    TChildProcess process;
+    ASSERT_TRUE(
+        process.Start(python, {QStringLiteral("-c"), QString::fromUtf8(script), log.FilePath()}, 30000))
+        << process.ErrorString().toStdString();
+    ASSERT_TRUE(process.WaitForFinished(30000));
+    EXPECT_EQ(process.ExitCode(), 0) << process.ReadAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(process.ReadAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
               (QStringList{QStringLiteral("ttyUSB0 Cathode, wet [µl/min]|COMX say \"hi\" [g/min]"),
                            "14:05:00|0.5|1e-07", "14:05:03|312.5|-"}));
 }

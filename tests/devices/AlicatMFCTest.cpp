@@ -6,6 +6,7 @@
 #include "serial/SerialPort.h"
 
 #include <QRegularExpression>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,15 +101,17 @@ TEST_F(AlicatMFC, GasChangeOnASilentControllerTriesThreeTimes) {
 TEST(AlicatMFCFullScale, OnlyTheAnswerToTheQuestionCounts) {
     TPtyDevice device;
     ASSERT_TRUE(device.IsOpen());
-    QByteArray fullScaleReply;
-    int fullScaleQuestions = 0;
+    // The device answers on its own thread: each case hands it a fresh responder.
+    std::atomic<int> fullScaleQuestions = 0;
     const QByteArray statusFrame = "A +014.70 +025.00 +000.00 +000.00 +000.00 +0000.0 Air\r";
-    device.SetResponder([&](const QByteArray& request) {
-        if (!request.startsWith("AFPF"))
-            return statusFrame;
-        ++fullScaleQuestions;
-        return fullScaleReply;
-    });
+    const auto answerFullScaleWith = [&](const QByteArray& fullScaleReply) {
+        device.SetResponder([&fullScaleQuestions, statusFrame, fullScaleReply](const QByteArray& request) {
+            if (!request.startsWith("AFPF"))
+                return statusFrame;
+            ++fullScaleQuestions;
+            return fullScaleReply;
+        });
+    };
     TAlicatMFC mfc;
     mfc.COM()->SetPort(device.Path());
     constexpr int N2 = 8;
@@ -130,7 +133,7 @@ TEST(AlicatMFCFullScale, OnlyTheAnswerToTheQuestionCounts) {
     TAlicatData data;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.reply.toStdString());
-        fullScaleReply = c.reply;
+        answerFullScaleWith(c.reply);
         data.GasID = N2 + 1;
         mfc.ChangeGas(data);
         data.GasID = N2; // a gas change reads the full scale afresh

@@ -34,6 +34,19 @@ QStringList Commands(const QStringList& frames) {
     return commands;
 }
 
+// Notes when its body has ended. Like every worker class, it waits for the body before it goes.
+class TObservedMFCThread : public TMFCThread {
+public:
+    ~TObservedMFCThread() override { WaitForBody(); }
+    static inline std::atomic<bool> BodyEnded = false;
+
+protected:
+    void Execute() override {
+        TMFCThread::Execute();
+        BodyEnded = true;
+    }
+};
+
 // Gives Execute to the test, to run the body on the test's own thread.
 class TInlineMFCThread : public TMFCThread {
 public:
@@ -48,9 +61,10 @@ protected:
 
     // Creates the thread the way start-up does, wanting N2 at setpoint_pct, and starts it.
     // wanted false: as before the first engine tick, the user-interface side has written nothing.
+    template <class TThread = TMFCThread>
     void StartThread(double setpoint_pct, bool simulated = false, bool wanted = true) {
         const QString port = fEmulator.Port("mfc1");
-        fThread = std::make_unique<TMFCThread>();
+        fThread = std::make_unique<TThread>();
         fThread->Simulated = simulated;
         auto* mfc = new TAlicatMFC;
         mfc->GasID = -1;
@@ -311,15 +325,13 @@ TEST_F(MFCThreadTest, SimulatedControllerMakesUpFlowsWithoutTrafficAndStops) {
 // The body's first exchange waits for this thread, which is busy destroying the object.
 TEST_F(MFCThreadTest, DestroyingARunningThreadEndsItsBodyFirst) {
     StartEmulator();
-    StartThread(0, true);
-    std::atomic<bool> ended{false};
-    QObject::connect(
-        fThread.get(), &QThread::finished, fThread.get(), [&] { ended = true; }, Qt::DirectConnection);
+    TObservedMFCThread::BodyEnded = false;
+    StartThread<TObservedMFCThread>(0, true);
     QThread::msleep(100);
     ASSERT_TRUE(fThread->isRunning());
 
     fThread.reset();
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(TObservedMFCThread::BodyEnded);
 }
 
 TEST(MFCThreadInline, BodyRunOnTheUserInterfaceThreadExchangesDirectly) {

@@ -5,9 +5,8 @@
 #include "common/EmulatorProcess.h"
 #include "common/WaitUntil.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
-#include <memory>
+#include <thread>
 
 namespace {
 
@@ -98,11 +97,10 @@ TEST_F(PSD4, StopSucceedsOnceTheBusyPumpGetsFree) {
     StartConnected();
     ASSERT_TRUE(emu.Control(QStringLiteral("pump busy")));
     bool stopped = false;
-    std::unique_ptr<QThread> worker(QThread::create([&] { stopped = pump.Stop(); }));
-    worker->start();
+    std::thread worker([&] { stopped = pump.Stop(); });
     EXPECT_TRUE(emu.WaitForReceived(QStringLiteral("pump"), 2));
-    ASSERT_TRUE(emu.Control(QStringLiteral("pump clear")));
-    worker->wait();
+    EXPECT_TRUE(emu.Control(QStringLiteral("pump clear")));
+    worker.join();
     EXPECT_TRUE(stopped);
     EXPECT_EQ(pump.State(), ps_No_error);
 }
@@ -119,11 +117,10 @@ TEST_F(PSD4, WaitUntilFreeQueriesUntilIdleOrTimeOut) {
 
     emu.ClearTranscript();
     bool free = false;
-    std::unique_ptr<QThread> worker(QThread::create([&] { free = pump.WaitUntilFree(30); }));
-    worker->start();
+    std::thread worker([&] { free = pump.WaitUntilFree(30); });
     EXPECT_TRUE(emu.WaitForReceived(QStringLiteral("pump"), 2));
-    ASSERT_TRUE(emu.Control(QStringLiteral("pump clear")));
-    worker->wait();
+    EXPECT_TRUE(emu.Control(QStringLiteral("pump clear")));
+    worker.join();
     EXPECT_TRUE(free);
 }
 
