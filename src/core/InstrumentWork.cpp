@@ -7,7 +7,13 @@
 #include <memory>
 
 void TInstrumentWork::Run(const TBlocking& Blocking) {
-    std::unique_ptr<QThread> worker(QThread::create(Blocking));
+    // The flag shows a thread checker that the work's writes come before this thread reads them:
+    // the wait below is Qt's, which it cannot see.
+    std::atomic<bool> ended = false;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        Blocking();
+        ended.store(true, std::memory_order_release);
+    }));
     QEventLoop loop;
     connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     worker->start();
@@ -18,6 +24,7 @@ void TInstrumentWork::Run(const TBlocking& Blocking) {
         Cancel();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    (void)ended.load(std::memory_order_acquire);
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
@@ -32,5 +39,23 @@ void TInstrumentWork::End() {
 }
 
 void TInstrumentWork::Post(std::function<void()> Call) {
-    QMetaObject::invokeMethod(this, std::move(Call), Qt::QueuedConnection);
+    {
+        std::lock_guard lock(fPostedMutex);
+        fPosted.push_back(std::move(Call));
+    }
+    QMetaObject::invokeMethod(this, "RunPosted", Qt::QueuedConnection);
+}
+
+void TInstrumentWork::RunPosted() {
+    for (;;) {
+        std::function<void()> call;
+        {
+            std::lock_guard lock(fPostedMutex);
+            if (fPosted.empty())
+                return;
+            call = std::move(fPosted.front());
+            fPosted.pop_front();
+        }
+        call();
+    }
 }

@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <atomic>
+#include <deque>
 #include <functional>
+#include <mutex>
 
 // Runs the blocking parts of long instrument work (the device search, a pump's start, the
 // tools) on a thread of their own, while the user-interface thread keeps running its events:
@@ -35,6 +37,13 @@ public:
     void Post(std::function<void()> Call);
 
 private:
+    // Runs what was posted, in order, on the user-interface thread.
+    Q_INVOKABLE void RunPosted();
+
     bool fBusy = false;
+    // Posted calls wait here under a standard lock rather than in Qt's own event (a thread
+    // checker cannot see Qt's locks and would take the hand-over of the call for a race).
+    std::mutex fPostedMutex;
+    std::deque<std::function<void()>> fPosted;
     std::atomic<bool> fCancelled = false;
 };
