@@ -14,6 +14,8 @@ void TExchangeThread::DataExchange() {
     {
         std::lock_guard lock(fMutex);
         CopyRecords();
+        // The stop was wanted before this copy, so the worker's record now holds it.
+        fStopDelivered = fStopWanted.load();
         fExchangeDone = true;
         fExchanged.notify_all();
     }
@@ -41,11 +43,10 @@ bool TExchangeThread::Synchronize() {
 }
 
 bool TExchangeThread::PauseMs(int ms) {
-    const bool stopWantedBefore = fStopWanted;
     for (int left = ms; left > 0; left -= int(GiveUpPoll.count())) {
         if (isInterruptionRequested())
             return false;
-        if (!stopWantedBefore && fStopWanted)
+        if (fStopWanted && !fStopDelivered)
             break;
         msleep(unsigned(std::min<qint64>(left, GiveUpPoll.count())));
     }

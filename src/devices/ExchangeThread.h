@@ -40,8 +40,9 @@ protected:
     void run() override;
     virtual void Execute() = 0;
     // Sleeps ms in short slices, so that giving up is not held up; false when told to give up.
-    // A stop wanted while it sleeps ends it early; one wanted before keeps the full pause, so a
-    // line that fails at once is not hammered while the stop is retried.
+    // A stop wanted but not yet handed over ends it early; once the worker's record holds the
+    // stop, pauses are whole again, so a line that fails at once is not hammered while the stop
+    // is retried.
     bool PauseMs(int ms);
     // Asks the body to give up and waits until it has ended; derived destructors call it
     // before they free their driver.
@@ -55,4 +56,5 @@ private:
     std::condition_variable fExchanged;
     bool fExchangeDone = false;
     std::atomic<bool> fStopWanted = false;
+    std::atomic<bool> fStopDelivered = false;
 };

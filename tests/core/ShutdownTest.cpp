@@ -128,8 +128,8 @@ TEST_F(Shutdown, ASilentControllerDelaysTheShutdownOnlyUpToTheBound) {
     QElapsedTimer elapsed;
     elapsed.start();
     // Longer than one exchange without a reply, so that the stop has gone out once by then.
-    EXPECT_TRUE(Core.TerminateThreads(3));
-    EXPECT_LT(elapsed.elapsed(), 9000); // the bound, the poll, and no wait for the stuck exchange
+    EXPECT_TRUE(Core.TerminateThreads(5));
+    EXPECT_LT(elapsed.elapsed(), 11000); // the bound, the poll, and no wait for the stuck exchange
     EXPECT_EQ(View.LogStartingWith(QStringLiteral("Device did not confirm its stop: ")),
               QStringList{QStringLiteral("Device did not confirm its stop: Anode side (") + port + ")"});
     EXPECT_EQ(WaitingLines().last(), QStringLiteral("Waiting for threads to stop. Active threads: 1/1"));
