@@ -1,3 +1,4 @@
+#include "BenchMain.h"
 #include "base/DateTime.h"
 #include "core/Core.h"
 #include "devices/alicat/MFCThread.h"
@@ -145,11 +146,5 @@ BENCHMARK(BM_SnapshotBytesPerDay)
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

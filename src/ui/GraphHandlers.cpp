@@ -43,25 +43,24 @@ QCPGraph* TGUIF::FlowSeries(const QString& port) const {
 // Both series are time-ordered graphs (a program's points come in time order, a step as two
 // points at one time): only the part in view is drawn and dense stretches are thinned, so a
 // program of many thousand lines or a week of flows redraws quickly.
-QCPGraph* TGUIF::EnsureSegmentSeries(const TDeviceInfo& Device) {
+QCPGraph* TGUIF::DeviceSeries(QHash<QString, QCPGraph*>& Series, const TDeviceInfo& Device,
+                              const QString& Suffix) {
     const QString port = PortName(Device.COMPort);
-    QCPGraph* graph = fSegmentSeries.value(port);
-    if (!graph) {
-        graph = RtGraph2DMain->CreateTimeSeries(port + QStringLiteral(" segments"));
-        fSegmentSeries.insert(port, graph);
-    }
+    QCPGraph*& graph = Series[port];
+    if (!graph)
+        graph = RtGraph2DMain->CreateTimeSeries(port + Suffix);
+    return graph;
+}
+
+QCPGraph* TGUIF::EnsureSegmentSeries(const TDeviceInfo& Device) {
+    QCPGraph* graph = DeviceSeries(fSegmentSeries, Device, QStringLiteral(" segments"));
     graph->setPen(QPen(QColor::fromRgba(Device.Color), 2));
     graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
     return graph;
 }
 
 QCPGraph* TGUIF::EnsureFlowSeries(const TDeviceInfo& Device) {
-    const QString port = PortName(Device.COMPort);
-    QCPGraph* graph = fFlowSeries.value(port);
-    if (!graph) {
-        graph = RtGraph2DMain->CreateTimeSeries(port + QStringLiteral(" flow"));
-        fFlowSeries.insert(port, graph);
-    }
+    QCPGraph* graph = DeviceSeries(fFlowSeries, Device, QStringLiteral(" flow"));
     const QColor color = QColor::fromRgba(Device.Color);
     if (graph->pen().color() != color || graph->scatterStyle().shape() != SymbolShape(Device)) {
         graph->setPen(QPen(color, 3));

@@ -220,6 +220,9 @@ private:
     // Every tab follows the focused device; with none, no device's values stay in view.
     void ShowFocusedDevice();
     void ShowNoDevice();
+    // The device's graph in Series, made (named port + Suffix) the first time it is asked for.
+    QCPGraph* DeviceSeries(QHash<QString, QCPGraph*>& Series, const TDeviceInfo& Device,
+                           const QString& Suffix);
     QCPGraph* EnsureSegmentSeries(const TDeviceInfo& Device);
     QCPGraph* EnsureFlowSeries(const TDeviceInfo& Device);
     void PlaceShutdownPanel();

@@ -40,6 +40,15 @@ protected:
         EXPECT_EQ(View.PanelHides, int(View.PanelTexts.size()));
         EXPECT_EQ(View.GraphClears.last(), true);
     }
+    // A thread told to give up frees itself once its current exchange ends.
+    static bool WaitUntilFreed(const QPointer<QThread>& thread) {
+        return WaitUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return thread.isNull();
+            },
+            15000);
+    }
     TEmulatorProcess Emulator;
 };
 
@@ -137,12 +146,7 @@ TEST_F(Shutdown, ASilentControllerDelaysTheShutdownOnlyUpToTheBound) {
 
     // Told to give up, the thread ends after its current exchange and frees itself (it may
     // already have, when the bound found it between exchanges).
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return thread.isNull();
-        },
-        15000));
+    EXPECT_TRUE(WaitUntilFreed(thread));
     EXPECT_EQ(Core.PendingThreadCount(), 0);
     // Asked to stop, it closed the controller first (the emulator's transcript may lag).
     EXPECT_TRUE(WaitUntil(
@@ -212,10 +216,5 @@ TEST_F(Shutdown, ASilentPumpDoesNotConfirmItsStop) {
     EXPECT_EQ(View.LogStartingWith(QStringLiteral("Device did not confirm its stop: ")),
               QStringList{QStringLiteral("Device did not confirm its stop: Humidifier (") + port + ")"});
     ExpectUnconfigured();
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return thread.isNull();
-        },
-        15000));
+    EXPECT_TRUE(WaitUntilFreed(thread));
 }
