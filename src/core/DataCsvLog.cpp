@@ -1,5 +1,6 @@
 #include "core/DataCsvLog.h"
 
+#include "base/IsoTime.h"
 #include "core/TextFiles.h"
 
 #include <QDir>
@@ -95,13 +96,7 @@ QString TDataCsvLog::Field(const QString& Text) {
 }
 
 QString TDataCsvLog::TimeStamp(TDateTime Time) {
-    const QDateTime local = QDateTimeFromDateTime(Time);
-    const int offset_s = local.offsetFromUtc();
-    const int offset_min = std::abs(offset_s) / 60;
-    return local.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + (offset_s < 0 ? u'-' : u'+') +
-           QStringLiteral("%1:%2")
-               .arg(offset_min / 60, 2, 10, QLatin1Char('0'))
-               .arg(offset_min % 60, 2, 10, QLatin1Char('0'));
+    return IsoLocalTime(Time);
 }
 
 QString TDataCsvLog::Number(double Value) {
