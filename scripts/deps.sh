@@ -1,7 +1,10 @@
 # Shared by scripts/test and scripts/run: install the Debian packages the build needs,
 # skipping apt-get entirely when all of them are present.
-PELORIX_PACKAGES=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-serialport-dev libqcustomplot-dev libxkbcommon-dev
+# libmosquitto-dev and pkgconf build the MQTT feed; mosquitto, mosquitto-clients and openssl
+# serve its tests (a broker of their own, the real subscriber, a TLS certificate).
+PELORIX_PACKAGES=(build-essential cmake pkgconf libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev qt6-serialport-dev libqcustomplot-dev libxkbcommon-dev libmosquitto-dev
+    mosquitto mosquitto-clients openssl
     dpkg-dev desktop-file-utils)
 
 pelorix_install_deps() {

@@ -28,7 +28,14 @@ TCommandLine ParseCommandLine(const QStringList& Arguments) {
         return line;
     for (qsizetype i = 1; i < Arguments.size(); ++i) {
         const QString& a = Arguments[i];
-        if (a == QLatin1String("--screenshot") && i + 1 < Arguments.size()) {
+        QString error;
+        if (TakeFeedOption(Arguments, i, line.Feed, error)) {
+            if (!error.isEmpty()) {
+                line.Action = TCommandLine::caError;
+                line.Error = error;
+                return line;
+            }
+        } else if (a == QLatin1String("--screenshot") && i + 1 < Arguments.size()) {
             line.Screenshot = Arguments[++i];
         } else {
             line.Action = TCommandLine::caError;
@@ -45,7 +52,7 @@ QString VersionText() {
 }
 
 QString HelpText() {
-    return QStringLiteral(
+    const QString usage = QStringLiteral(
         "Usage: pelorix [options]\n"
         "\n"
         "Runs a gas and humidity laboratory bench from one window: Alicat mass-flow controllers\n"
@@ -57,10 +64,13 @@ QString HelpText() {
         "  --screenshot FILE    Save a picture of the window once it has settled, then close\n"
         "                       the program (developer aid).\n"
         "  Qt's own options (-platform NAME, -style NAME, ...) are accepted too.\n"
+        "\n");
+    const QString environment = QStringLiteral(
         "\n"
         "Environment:\n"
         "  PELORIX_EXTRA_PORTS  Serial ports to search besides the system's: device paths\n"
         "                       joined by ':', such as the line pelorix-emulator prints.\n"
+        "  PELORIX_MQTT_PASSWORD  The MQTT broker password, for this run.\n"
         "  QT_LOGGING_RULES     Developer diagnostics per category, for example\n"
         "                       \"SerialPort.debug=true\" for the serial traffic.\n"
         "  QT_QPA_PLATFORM      The window system, for example \"offscreen\" without a display.\n"
@@ -69,7 +79,9 @@ QString HelpText() {
         "  The folders \"Logs\" (data logs, .txt and .csv) and \"Segment Programs\" lie beside the\n"
         "  program when its folder is writable (a build folder); an installed program keeps\n"
         "  them in the user's data folder, ~/.local/share/Pelorix. The log pane says where.\n"
+        "  Saved settings (the MQTT broker): ~/.config/Pelorix/pelorix.ini.\n"
         "\n"
         "Serial ports: the user needs to be in the group \"dialout\" (sudo adduser $USER dialout,\n"
         "then log out and in again).\n");
+    return usage + FeedOptionsHelp() + environment;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "feed/FeedOptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +10,7 @@ struct TCommandLine {
     enum TAction { caRun, caHelp, caVersion, caError };
     TAction Action = caRun;
     QString Screenshot; // --screenshot FILE
+    TFeedOptions Feed;  // --mqtt-...
     QString Error;      // caError: what was wrong
 };
 

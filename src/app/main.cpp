@@ -1,11 +1,15 @@
 #include "app/CommandLine.h"
 #include "base/LogCategories.h"
 #include "base/Version.h"
+#include "core/Core.h"
+#include "feed/MqttPublisher.h"
 #include "ui/MainWindow.h"
 #include "ui/WindowServices.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QSettings>
 #include <QTimer>
 #include <cstdio>
 
@@ -50,9 +54,29 @@ int main(int argc, char** argv) {
     }
     LogInitialization(lcMainForm());
 
+    // The program's saved settings: so far only where the live feed publishes.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Pelorix"),
+                       QStringLiteral("pelorix"));
+    TFeedOptions feedOptions = commandLine.Feed;
+    TakeFeedEnvironment(feedOptions);
+    // Outlives the window, whose core reports to it until the window is gone.
+    TMqttPublisher publisher;
+
     TGUIF window;
     InstallMessageBoxHandler(&window);
+    QPointer<TGUIF> view(&window);
+    publisher.SetLog([view](const QString& text) {
+        if (view)
+            view->Core().LogLine(text);
+    });
+    window.Core().SetFeed(&publisher);
+    window.SetFeedSettingsAccess([&publisher] { return publisher.Settings(); },
+                                 [&publisher, &settings](const TFeedSettings& feed) {
+                                     SaveFeedSettings(settings, feed);
+                                     publisher.Apply(feed);
+                                 });
     window.FormCreate();
+    publisher.Apply(feedOptions.Over(LoadFeedSettings(settings)));
     // Without a window manager a maximize request goes unheard: start at the screen's size.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.setGeometry(screen->availableGeometry());

@@ -78,12 +78,20 @@ void TCore::FormCreate() {
     fView.MM(QStringLiteral("Data logs are written to: ") + QDir::toNativeSeparators(fFolders.Logs()));
     fView.MM(QStringLiteral("Segment programs are kept in: ") +
              QDir::toNativeSeparators(fFolders.SegmentPrograms()));
+    if (fFeed) {
+        fFeed->FeedStarted();
+        FeedDevicesStep();
+    }
     fTimerEngine.start();
 }
 
 void TCore::FormClose() {
-    FlowDataSave(true, QStringLiteral("OnClose"));
+    SaveGraphBeside(FlowDataSave(true, QStringLiteral("OnClose")));
     TerminateThreads(20);
+    if (fFeed) {
+        FeedDevicesStep(); // every device unconfigured now
+        fFeed->FeedStopped();
+    }
 }
 
 void TCore::Resetsoftware1Click() {

@@ -8,6 +8,7 @@
 #include "core/DeviceSettings.h"
 #include "core/DevicesLocal.h"
 #include "core/EventLog.h"
+#include "core/FeedObserver.h"
 #include "core/InstrumentWork.h"
 #include "core/RecipeTool.h"
 #include "devices/discovery/DeviceTools.h"
@@ -101,8 +102,9 @@ public:
 
     // --- Files ---
     // Writes the data table to "Logs" when forced, or when it holds data and a minute has
-    // passed since the last write (then superseding the previous minute's file).
-    void FlowDataSave(bool ForceSave, const QString& Suffix);
+    // passed since the last write (then superseding the previous minute's file). The file
+    // written or attempted; empty when no write was due.
+    QString FlowDataSave(bool ForceSave, const QString& Suffix);
     // Appends log pane text (lines ended by line feeds) to the run's event log. A failure is
     // reported in the pane once, and again only after a write succeeded in between.
     void EventLogAppend(const QString& Text);
@@ -111,6 +113,13 @@ public:
     void LoadSegmentProgram2Click();
     // Appends the four header lines of the data table.
     void DataTableColumns();
+
+    // --- Live feed ---
+    // The feed that is told of rows, log lines and device status (null: none). The caller
+    // keeps it alive for as long as the core may call it.
+    void SetFeed(TFeedObserver* Feed);
+    // A line for the log pane from outside the core (the feed's connection reports).
+    void LogLine(const QString& Text) { fView.MM(Text); }
 
     // --- Device search and tools ---
     void Searchdevices1Click();
@@ -168,6 +177,14 @@ private:
     // Switches a device LED on and, without blocking, off again after a few milliseconds.
     void BlinkLed(QObject* Led);
 
+    // Saves the graph as a PNG with the data log's base name; a failure is logged.
+    void SaveGraphBeside(const QString& DataLogPath);
+
+    // The feed: device status when it changed, a written row, log pane text line by line.
+    void FeedDevicesStep();
+    void FeedRow(TDateTime Time, const QStringList& ValuePorts, const QList<double>& Values);
+    void FeedLogText(const QString& Text);
+
     void FillDeviceList();
     // Writes one log line and refreshes the "State" cell whenever a worker reports that its
     // device's line changed (no reply, garbled, busy, port gone, device error, and back).
@@ -222,7 +239,13 @@ private:
     TInstrumentWork fWork;
     // The line state of each configured device as last written to the log, by port.
     QHash<QString, TCommState> fCommStates;
+    TFeedObserver* fFeed = nullptr;
+    QList<TFeedDevice> fFeedDevices; // as the feed was last told
+    bool fFeedDevicesSent = false;
 };
+
+// A device as the live feed describes it, without a row value.
+TFeedDevice FeedDevice(const TDeviceInfo& Device);
 
 // The operator's message for ports this user may not open, with the remedy on Debian.
 QString PortPermissionMessage(const QStringList& Ports);

@@ -59,6 +59,8 @@ public:
     virtual void FlowSerie(const TDeviceInfo& Device, double X, double Y, bool Clear) = 0;
     // Empties the segment and flow series of every listed device when RemoveData.
     virtual void ClearGraph(bool RemoveData) = 0;
+    // Saves what the graph shows as a PNG at screen resolution; false with Error on failure.
+    virtual bool SaveGraphPicture(const QString& Path, QString& Error) = 0;
 
     // Shows a record in the window's controls and its device-list row.
     virtual void DeviceDetailsUI(const TDeviceInfo& Device) = 0;

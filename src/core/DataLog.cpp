@@ -2,12 +2,13 @@
 #include "core/TextFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 
-void TCore::FlowDataSave(bool ForceSave, const QString& Suffix) {
+QString TCore::FlowDataSave(bool ForceSave, const QString& Suffix) {
     const TMonotonicTime now = MonotonicNow();
     const bool due = !fMemoData.IsBlank() && fLastDataSave + 1.0 / MinutesPerDay < now;
     if (!ForceSave && !due)
-        return;
+        return {};
     // Only the engine's own minute saves are periodic; every forced save gets a file of its own.
     QString path;
     QString error;
@@ -16,9 +17,22 @@ void TCore::FlowDataSave(bool ForceSave, const QString& Suffix) {
                  QStringLiteral(": ") + error);
     // Also after a failure: the next attempt comes a minute later, not on every tick.
     fLastDataSave = now;
+    return path;
+}
+
+void TCore::SaveGraphBeside(const QString& DataLogPath) {
+    if (DataLogPath.isEmpty())
+        return;
+    const QFileInfo log(DataLogPath);
+    const QString path = log.dir().filePath(log.completeBaseName() + QStringLiteral(".png"));
+    QString error;
+    if (!fView.SaveGraphPicture(path, error))
+        fView.MM(QStringLiteral("Saving the graph picture failed: ") + QDir::toNativeSeparators(path) +
+                 QStringLiteral(": ") + error);
 }
 
 void TCore::EventLogAppend(const QString& Text) {
+    FeedLogText(Text);
     QString error;
     if (fEventLog.Append(Text, error)) {
         fEventLogFailing = false;

@@ -37,10 +37,12 @@ struct TCore::TTick {
     int Contributions = 0;
     QList<TDataCsvColumn> CsvColumns;
     QList<double> CsvValues;
+    QStringList ValuePorts; // the device of each value
 
     void AddCsvValue(const TDeviceInfo& Device, double Value) {
         CsvColumns.append(DataCsvColumn(Device));
         CsvValues.append(Value);
+        ValuePorts.append(Device.COMPort);
     }
 };
 
@@ -71,6 +73,7 @@ void TCore::TimerEngineTimer() {
     DataRowStep(tick);
     FlowDataSave(false, QStringLiteral("auto"));
     fView.MemoSegmentsUpdate();
+    FeedDevicesStep();
 
     const qint64 remaining = GeneralLedMinimum_ms - tickStart.elapsed();
     if (remaining > 0) {
@@ -226,6 +229,7 @@ void TCore::DataRowStep(const TTick& Tick) {
     fMemoData.Append(lines);
     fView.DataTableAppended(lines);
     DataCsvRow(Tick.RowTime, Tick.CsvColumns, Tick.CsvValues);
+    FeedRow(Tick.RowTime, Tick.ValuePorts, Tick.CsvValues);
     fLastDataRowTime = MonotonicNow();
     if (fAutoScrollToLastLine)
         fView.DataTableScrollToLastLine();

@@ -21,7 +21,8 @@ void TCore::ButtonSegmentProgramStartClick() {
 }
 
 void TCore::ButtonSegmentProgramStopClick() {
-    FlowDataSave(true, QStringLiteral("StopSegmentsClick"));
+    // The picture shows the run as it ends, beside its data log.
+    SaveGraphBeside(FlowDataSave(true, QStringLiteral("StopSegmentsClick")));
     for (const QString& port : fView.SelectedPorts()) {
         TDeviceInfo device;
         if (!fDevicesLocal.GetDeviceByPort(port, device) || !device.Configured())

@@ -181,6 +181,8 @@ void TGUIF::ConnectHandlers() {
     connect(Showachievedflows1, &QAction::triggered, this, &TGUIF::Showachievedflows1Click);
     connect(Autoscrolltolastline1, &QAction::triggered, this, &TGUIF::Autoscrolltolastline1Click);
     connect(Cleargraphdiscarddata1, &QAction::triggered, this, &TGUIF::Cleargraphdiscarddata1Click);
+    connect(Savegraphas1, &QAction::triggered, this, &TGUIF::Savegraphas1Click);
+    connect(Mqttbroker1, &QAction::triggered, this, &TGUIF::Mqttbroker1Click);
     connect(Searchdevices1, &QAction::triggered, this, &TGUIF::Searchdevices1Click);
     connect(Resetsoftware1, &QAction::triggered, this, &TGUIF::Resetsoftware1Click);
     connect(Exit1, &QAction::triggered, this, &QWidget::close);

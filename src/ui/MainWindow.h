@@ -2,6 +2,8 @@
 
 #include "core/CoreView.h"
 #include "core/DeviceSettings.h"
+#include "core/FeedSettings.h"
+#include "ui/GraphPicture.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -91,6 +93,8 @@ public:
     QAction* ShowSegmentPrograms1;
     QAction* Showachievedflows1;
     QAction* Cleargraphdiscarddata1;
+    QAction* Savegraphas1;
+    QAction* Mqttbroker1;
     QAction* Autoscrolltolastline1;
     QAction* Searchdevices1;
     QAction* Resetsoftware1;
@@ -137,6 +141,15 @@ public:
     void SetSaveDialogRunner(TFileDialogRunner runner) { fSaveDialog = std::move(runner); }
     void SetOpenDialogRunner(TFileDialogRunner runner) { fOpenDialog = std::move(runner); }
 
+    // Saves what the graph shows and says so in the log pane (or why it failed).
+    bool SaveGraphAs(const QString& Path, TGraphPictureKind Kind);
+    // Preferences > MQTT broker shows Get's settings and hands the accepted ones to Apply.
+    void SetFeedSettingsAccess(std::function<TFeedSettings()> Get,
+                               std::function<void(const TFeedSettings&)> Apply) {
+        fFeedSettingsGet = std::move(Get);
+        fFeedSettingsApply = std::move(Apply);
+    }
+
     // --- TCoreView ---
     void MM(const QString& Message) override;
     void AppendLogText(const QString& Text) override;
@@ -160,6 +173,7 @@ public:
     void FreeLed(QObject* Led) override;
     void FlowSerie(const TDeviceInfo& Device, double X, double Y, bool Clear) override;
     void ClearGraph(bool RemoveData) override;
+    bool SaveGraphPicture(const QString& Path, QString& Error) override;
     void DeviceDetailsUI(const TDeviceInfo& Device) override;
     void SearchProgress(int PortNumber, int PortCount) override;
     void PumpWaitProgress(int SecondsLeft, int PrimingLoops) override;
@@ -188,6 +202,8 @@ public:
     void Showachievedflows1Click();
     void Autoscrolltolastline1Click();
     void Cleargraphdiscarddata1Click();
+    void Savegraphas1Click();
+    void Mqttbroker1Click();
     void Searchdevices1Click();
     void Resetsoftware1Click();
 
@@ -253,4 +269,6 @@ private:
     QString fShownHelpText;
     TFileDialogRunner fSaveDialog;
     TFileDialogRunner fOpenDialog;
+    std::function<TFeedSettings()> fFeedSettingsGet;
+    std::function<void(const TFeedSettings&)> fFeedSettingsApply;
 };

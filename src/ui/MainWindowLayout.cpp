@@ -216,6 +216,8 @@ void TGUIF::BuildMenus() {
     Minute1 = AddItem(timeUnit, QStringLiteral("Minute"), QStringLiteral("Minute1"), true, true);
     Hour1 = AddItem(timeUnit, QStringLiteral("Hour"), QStringLiteral("Hour1"), true);
     Day1 = AddItem(timeUnit, QStringLiteral("Day"), QStringLiteral("Day1"), true);
+    preferences->addSeparator();
+    Mqttbroker1 = AddItem(preferences, QStringLiteral("MQTT broker…"), QStringLiteral("Mqttbroker1"));
 
     QMenu* data = menuBar()->addMenu(QStringLiteral("Data"));
     ShowTable1 = AddItem(data, QStringLiteral("Show Graph"), QStringLiteral("ShowTable1"), true, true);
@@ -230,6 +232,7 @@ void TGUIF::BuildMenus() {
         AddItem(data, QStringLiteral("Show Device Flows"), QStringLiteral("Showachievedflows1"), true, true);
     Cleargraphdiscarddata1 =
         AddItem(data, QStringLiteral("Clear Graph && Remove Data"), QStringLiteral("Cleargraphdiscarddata1"));
+    Savegraphas1 = AddItem(data, QStringLiteral("Save graph as…"), QStringLiteral("Savegraphas1"));
     data->addSeparator();
     AddHeading(data, QStringLiteral("Data Table"));
     Autoscrolltolastline1 = AddItem(data, QStringLiteral("Auto-scroll to last line"),

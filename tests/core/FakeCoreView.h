@@ -58,7 +58,9 @@ public:
     QList<QObject*> FreedLeds;
     QList<TFlowPoint> FlowPoints;
     QList<bool> GraphClears;
-    QList<TDeviceInfo> Shown; // DeviceDetailsUI
+    QStringList GraphPictures; // SaveGraphPicture paths
+    QString GraphPictureError; // answer: empty succeeds
+    QList<TDeviceInfo> Shown;  // DeviceDetailsUI
     int MemoSegmentsUpdates = 0;
     QList<std::pair<int, int>> Progress;  // search progress: port number, port count
     QList<std::pair<int, int>> PumpWaits; // seconds left, priming loops
@@ -138,6 +140,11 @@ public:
         FlowPoints.append({Device.COMPort, X, Y, Clear});
     }
     void ClearGraph(bool RemoveData) override { GraphClears.append(RemoveData); }
+    bool SaveGraphPicture(const QString& Path, QString& Error) override {
+        GraphPictures.append(Path);
+        Error = GraphPictureError;
+        return Error.isEmpty();
+    }
     void DeviceDetailsUI(const TDeviceInfo& Device) override { Shown.append(Device); }
     void SearchProgress(int PortNumber, int PortCount) override {
         Progress.append({PortNumber, PortCount});

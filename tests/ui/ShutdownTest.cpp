@@ -105,7 +105,9 @@ void ShutdownTest::CloseSavesTheDataLogAndStops() {
     QVERIFY(log.contains(QStringLiteral("Mark threads to stop")));
     QVERIFY(log.contains(QStringLiteral("All threads terminated, marking devices unconfigured")));
     QCOMPARE(f.Cell(1, TDeviceListView::colState), QStringLiteral("Unknown"));
-    QCOMPARE(LogFiles(f), QStringList{QStringLiteral("2024-07-31 14_05 log OnClose.txt")});
+    // The close's data log, with the graph's picture beside it.
+    QCOMPARE(LogFiles(f), (QStringList{QStringLiteral("2024-07-31 14_05 log OnClose.png"),
+                                       QStringLiteral("2024-07-31 14_05 log OnClose.txt")}));
     QVERIFY(!f.Window->Core().TimerEngine().isActive());
 }
 
