@@ -75,8 +75,9 @@ int main(int argc, char** argv) {
                                      SaveFeedSettings(settings, feed);
                                      publisher.Apply(feed);
                                  });
-    window.FormCreate();
+    // Before the window's first lines, so that the feed carries them too.
     publisher.Apply(feedOptions.Over(LoadFeedSettings(settings)));
+    window.FormCreate();
     // Without a window manager a maximize request goes unheard: start at the screen's size.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.setGeometry(screen->availableGeometry());

@@ -199,6 +199,9 @@ void TMqttPublisher::Run() {
             if (devicesChanged)
                 fDevices = fShared.Devices;
         }
+        // The last status (every device unconfigured at the close) goes out before "offline".
+        if (devicesChanged && fConnectedNow && !finished)
+            QueueStatus(false);
         if (quit || (stopped && !finished)) {
             if (!finished)
                 Finish();
@@ -227,8 +230,6 @@ void TMqttPublisher::Run() {
         }
         if (!fActive.Enabled || finished)
             continue;
-        if (devicesChanged && fConnectedNow)
-            QueueStatus(false);
         if (!fMosq) {
             if (TClock::now() >= fNextAttempt)
                 StartSession();

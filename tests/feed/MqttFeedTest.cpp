@@ -139,6 +139,11 @@ TEST_F(MqttFeed, RowsEventsAndRetainedStatusArriveWithTheDocumentedSchema) {
                    states.last().Json().contains(QStringLiteral("time"));
         },
         Wait_ms));
+    EXPECT_FALSE(subscriber.On(Topic(QStringLiteral("status/COMX")))
+                     .last()
+                     .Json()[QStringLiteral("configured")]
+                     .toBool())
+        << "the status at the close goes out before offline";
 }
 
 TEST_F(MqttFeed, AKilledProgramIsShownOfflineByItsLastWill) {
@@ -222,7 +227,8 @@ TEST_F(MqttFeed, AFullQueueDropsTheOldestAndTheReturnSaysHowMany) {
             .arg(Broker.Port())))
         << qPrintable(Reports.join('\n'));
     ASSERT_TRUE(subscriber.Start(Broker.Port(), Topic(QStringLiteral("rows")), QStringLiteral("rows")));
-    ASSERT_TRUE(subscriber.WaitForCount(Topic(QStringLiteral("rows")), 3, Wait_ms)) << qPrintable(Broker.Log());
+    ASSERT_TRUE(subscriber.WaitForCount(Topic(QStringLiteral("rows")), 3, Wait_ms))
+        << qPrintable(Broker.Log());
     EXPECT_TRUE(subscriber.On(Topic(QStringLiteral("rows")))
                     .first()
                     .Json()[QStringLiteral("time")]
@@ -251,7 +257,8 @@ TEST_F(MqttFeed, AWrongPasswordIsSaidClearlyAndNotRetriedInAStorm) {
         << qPrintable(Reports.join('\n'));
     EXPECT_EQ(Broker.ConnectionsAnswered(), 1);
     // A storm would be back within a second or two: the next try comes a minute later.
-    EXPECT_FALSE(WaitUntil([&] { return Broker.ConnectionsAnswered() > 1; }, 3000)) << qPrintable(Broker.Log());
+    EXPECT_FALSE(WaitUntil([&] { return Broker.ConnectionsAnswered() > 1; }, 3000))
+        << qPrintable(Broker.Log());
     EXPECT_EQ(Reports.filter(QStringLiteral("refused")).size(), 1);
     EXPECT_TRUE(Reports.filter(QStringLiteral("wrong-one")).isEmpty()) << "the password is never reported";
     EXPECT_FALSE(Broker.Log().contains(QStringLiteral("wrong-one")));
