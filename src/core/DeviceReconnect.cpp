@@ -114,7 +114,9 @@ bool TCore::ReconnectDevice(const QString& Port) {
         // A pump that does not answer, or is still in an error, is reported as any fault is.
         CheckCommState(Port);
     } else {
-        fView.MM(Who(row) + QStringLiteral("new worker started; it initialises the controller"));
+        fView.MM(Who(row) + (row.DevType == dtMFCDemo
+                                 ? QStringLiteral("new worker started")
+                                 : QStringLiteral("new worker started; it initialises the controller")));
     }
     fView.MM(Who(row) + RestoredText(row));
     fView.DeviceListSetCell(row.COMPort, dlcState, DeviceStateText(row));

@@ -292,7 +292,9 @@ TEST_P(FaultMatrix, OneDeviceInFaultCostsTheOtherNothingAndIsBroughtBack) {
     }
     const TMonotonicTime started = B().FlowStartTime;
     const qsizetype logBefore = View.Log.size();
-    ASSERT_TRUE(Core.ReconnectDevice(PortB()));
+    // A device still at fault is brought back by the configuration's Apply as well.
+    ASSERT_TRUE(Case().Expected == csDeviceError ? Core.ApplyConfiguration(PortB())
+                                                 : Core.ReconnectDevice(PortB()));
     const QStringList reconnectLog = View.Log.mid(logBefore);
     EXPECT_EQ(reconnectLog.filter(ReportPrefixB()).first(),
               ReportPrefixB() + QStringLiteral("reconnecting: stopping its worker"));
