@@ -14,6 +14,13 @@ using TOperatorMessageHandler = std::function<void(const QString&)>;
 TOperatorMessageHandler SetOperatorMessageHandler(TOperatorMessageHandler handler);
 void ShowMessage(const QString& text);
 
+// Questions the operator answers with yes or no, on the user-interface thread only. The
+// window asks in a message box; tests answer through a capture. Without a handler the answer
+// is yes (and the question goes to the diagnostic log).
+using TOperatorQuestionHandler = std::function<bool(const QString&)>;
+TOperatorQuestionHandler SetOperatorQuestionHandler(TOperatorQuestionHandler handler);
+bool AskOperator(const QString& question);
+
 // Collects every message shown while it lives, instead of showing it (tests, and work that
 // decides afterwards whether the operator sees them). Messages queued from worker threads
 // arrive once the user-interface thread processes its events.
@@ -26,9 +33,15 @@ public:
 
     QStringList Messages() const;
     void Clear();
+    // Questions asked while it lives, and the answer it gives them (yes unless told).
+    QStringList Questions() const;
+    void SetAnswer(bool Yes) { fAnswer = Yes; }
 
 private:
     mutable std::mutex fMutex;
     QStringList fMessages;
+    QStringList fQuestions;
+    bool fAnswer = true;
     TOperatorMessageHandler fPrevious;
+    TOperatorQuestionHandler fPreviousQuestion;
 };

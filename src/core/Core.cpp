@@ -43,6 +43,7 @@ int UnconfirmedRunningThreads(const TDevicesLocal& devices) {
 TCore::~TCore() {
     fTimerEngine.stop();
     fGeneralLedOff.stop();
+    fPumpWatch.reset(); // its last word would reach a view that may be going away
     // Normally FormClose has stopped every thread. Whatever is left is stopped here, bounded
     // and without the view (which may be going away), so that the program never ends with a
     // running thread.
@@ -85,7 +86,27 @@ void TCore::FormCreate() {
     fTimerEngine.start();
 }
 
+bool TCore::ConfirmStoppingRunningDevices(const QString& Action, const QString& Question) {
+    int running = 0;
+    for (const TDeviceInfo& device : fDevicesLocal)
+        if (device.Running())
+            ++running;
+    if (running == 0)
+        return true;
+    const QString devices = running == 1 ? QStringLiteral("1 device is running")
+                                         : QStringLiteral("%1 devices are running").arg(running);
+    return AskOperator(devices + QStringLiteral(" (a segment program or a direct setpoint): ") + Action +
+                       (running == 1 ? QStringLiteral(" it.") : QStringLiteral(" them.")) +
+                       QStringLiteral("\n\n") + Question);
+}
+
+bool TCore::FormCloseQuery() {
+    return ConfirmStoppingRunningDevices(QStringLiteral("closing the window stops"),
+                                         QStringLiteral("Close anyway?"));
+}
+
 void TCore::FormClose() {
+    EndPumpWorkWatch();
     SaveGraphBeside(FlowDataSave(true, QStringLiteral("OnClose")));
     TerminateThreads(20);
     if (fFeed) {
@@ -96,6 +117,9 @@ void TCore::FormClose() {
 
 void TCore::Resetsoftware1Click() {
     if (RefusedDuringInstrumentWork())
+        return;
+    if (!ConfirmStoppingRunningDevices(QStringLiteral("\"Reset Devices\" stops"),
+                                       QStringLiteral("Reset anyway?")))
         return;
     FlowDataSave(true, QStringLiteral("ResetDevicesClick"));
     TerminateThreads(20);
@@ -109,6 +133,17 @@ bool TCore::ApplyConfiguration(TDeviceInfo& Device) {
         ShowMessage(QStringLiteral("Saving device configuration failed"));
         return false;
     }
+    // A device at fault is brought back, keeping what it was doing, rather than stopped.
+    if (Device.Configured() && (DeviceCommState(Device) != csAnswering || Device.Watch.SetpointNotTaken)) {
+        if (Device.Led)
+            fView.SetLedOffColor(Device.Led, Device.Color);
+        if (!fDevicesLocal.UpdateDevice(Device)) {
+            ShowMessage(QStringLiteral("Saving device configuration failed"));
+            return false;
+        }
+        fView.DeviceDetailsUI(Device);
+        return ReconnectDevice(Device.COMPort);
+    }
     // A pump's start waits for the pump (up to 15 s) off this thread; the running devices go on.
     const bool blocking = Device.DevType == dtPump && !Device.Configured();
     if (blocking)
@@ -118,6 +153,7 @@ bool TCore::ApplyConfiguration(TDeviceInfo& Device) {
     if (blocking)
         EndExclusiveInstrumentAccess();
     if (started) {
+        Device.Watch = TDeviceWatch(); // nothing found yet about the new worker's instrument
         Device.Led = fView.AddLedForThread();
         WatchCommState(Device);
     } else if (!Device.Configured() && Device.DevType == dtPump) {
@@ -145,24 +181,6 @@ void TCore::WatchCommState(const TDeviceInfo& Device) {
             [this, port] { CheckCommState(port); });
 }
 
-void TCore::CheckCommState(const QString& Port) {
-    const int index = fDevicesLocal.DeviceIndexByPort(Port);
-    if (index < 0 || !fDevicesLocal[index].Configured())
-        return;
-    const TDeviceInfo& row = fDevicesLocal[index];
-    const TCommState state = DeviceCommState(row);
-    const auto known = fCommStates.find(Port);
-    const TCommState before = known == fCommStates.end() ? csAnswering : *known;
-    if (state == before)
-        return;
-    fCommStates.insert(Port, state);
-    QString text = state == csAnswering ? QStringLiteral("answering again") : CommStateText(state);
-    if (state == csDeviceError && row.ThreadPump)
-        text += QStringLiteral(": ") + row.ThreadPump->GUIIn.PumpState;
-    fView.MM(row.NameRole + QStringLiteral(" on ") + row.COMPort + QStringLiteral(": ") + text);
-    fView.DeviceListSetCell(row.COMPort, dlcState, DeviceStateText(row));
-}
-
 bool TCore::GetSelectedDevice(TDeviceInfo& Device) {
     const QString port = fView.FocusedPort();
     if (port.isEmpty()) {
@@ -187,6 +205,7 @@ void TCore::WaitProcessingEvents(int Milliseconds) {
 }
 
 void TCore::BeginExclusiveInstrumentAccess(bool PauseEngine) {
+    EndPumpWorkWatch(); // whatever comes may need the pump's port
     fWork.Begin();
     fView.SetWindowEnabled(false);
     fEngineWasActive = fTimerEngine.isActive();

@@ -4,12 +4,14 @@
 #include "core/CoreView.h"
 #include "core/DataCsvLog.h"
 #include "core/DataLogFiles.h"
+#include "core/DataRow.h"
 #include "core/DataTable.h"
 #include "core/DeviceSettings.h"
 #include "core/DevicesLocal.h"
 #include "core/EventLog.h"
 #include "core/FeedObserver.h"
 #include "core/InstrumentWork.h"
+#include "core/PumpWorkWatch.h"
 #include "core/RecipeTool.h"
 #include "devices/discovery/DeviceTools.h"
 #include "devices/psd4/PSD4.h"
@@ -20,10 +22,12 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 // What "Add / Apply Segment" reads from the segment edits.
 struct TSegmentEdit {
@@ -47,6 +51,14 @@ public:
     static constexpr int ThreadStopPoll_ms = 500;
     static constexpr double DataRowInterval_s = 3.0;
     static constexpr int HeaderBlockLines = 30;
+    // The first data row of a set of columns waits at most this long for every device to answer.
+    static constexpr double FirstRowWait_s = 10.0;
+    // Polls in a row showing another setpoint than the one sent before "setpoint not taken".
+    static constexpr int SetpointNotTakenPolls = 5;
+    // How long a reconnect waits for the device's worker to confirm its stop, and then for a
+    // worker told to give up to end.
+    static constexpr int ReconnectStopWait_ms = 10000;
+    static constexpr int ReconnectEndWait_ms = 15000;
 
     // Builds the gas table, the preset flow units and the two simulated devices. BaseFolder
     // holds "Segment Programs" and "Logs"; empty selects the program's folder (or the user's
@@ -59,9 +71,13 @@ public:
     // Fills the device list, creates the working folders, says where data logs go and starts
     // the engine timer.
     void FormCreate();
+    // Whether the window may close: while devices run (a segment program or a direct setpoint
+    // other than 0) the operator is asked first.
+    bool FormCloseQuery();
     // Saves the data log ("OnClose") and stops every worker thread.
     void FormClose();
-    // "Reset Devices": saves the data log ("ResetDevicesClick") and stops every worker thread.
+    // "Reset Devices": saves the data log ("ResetDevicesClick") and stops every worker thread,
+    // after asking the operator when devices run.
     void Resetsoftware1Click();
     // Stops and frees every worker thread and LED and marks every device unconfigured. Waits at
     // most Timeout_s seconds for the threads to confirm their stop; a thread that has not by
@@ -70,6 +86,8 @@ public:
     // The configuration Apply for the device on Port: takes Settings into its record (a pump
     // logs its fluid; a syringe volume that is not allowed is refused with a message while the
     // rest is still applied), then ApplyConfiguration. True when the device is configured.
+    // On a configured device whose line has a fault (or that does not take its setpoint) it
+    // reconnects the device instead of making it idle.
     bool ConfigureDevice(const QString& Port, const TDeviceSettings& Settings);
     // Starts the thread and LED of the device on Port as its record stands (when it has none),
     // sets the LED colour, makes the device idle and stores the record. False with the message
@@ -129,6 +147,14 @@ public:
     void ButtonDeviceInitializeClick();
     void ButtonPrimePumpClick(int Loops);
     void ButtonChangeSyringeClick();
+    // "Reconnect selected device": ReconnectDevice on the focused device.
+    void ButtonReconnectDeviceClick();
+    // Brings one configured device back without touching the others: stops its worker, opens
+    // its port anew with a new worker, which initialises the instrument again (a pump is
+    // initialised before its worker starts, which clears an error it stopped on), and lets the
+    // engine hand it what was wanted: its setpoint or command, its program at the position it
+    // has reached. Log lines say each step. False when the device is not configured.
+    bool ReconnectDevice(const QString& Port);
     // Long instrument work (the search, a pump's start, a tool) runs its serial exchanges off
     // this thread while events go on: running devices keep being polled and logged. Whether
     // such work runs now; while it does, the search, the tools, Apply and Reset are refused.
@@ -159,6 +185,8 @@ public:
     TMonotonicTime LastDataRowTime() const { return fLastDataRowTime; }
     // Worker threads that were told to give up and have not ended yet.
     int PendingThreadCount() const;
+    // Whether a pump tool's work is still being watched to its end.
+    bool PumpWorkWatched() const;
 
     static QString SegmentFileFilter() { return QStringLiteral("Text files (*.txt)|*.TXT"); }
 
@@ -170,10 +198,25 @@ private:
     void MFCStep(TDeviceInfo& Row, TTick& Tick);
     void PumpStep(TDeviceInfo& Row, TTick& Tick);
     void DataRowStep(const TTick& Tick);
+    // The tick's row: every configured device in table order with its fresh value, if any.
+    TDataRow TakeDataRow(const TTick& Tick) const;
     // Appends the row to the CSV log; a failure is logged once until a row is written again.
-    void DataCsvRow(TDateTime Time, const QList<TDataCsvColumn>& Columns, const QList<double>& Values);
+    void DataCsvRow(const TDataRow& Row);
     // The flow series takes no points (and is not cleared) while the device is idle.
-    void FlowSerie(const TDeviceInfo& Device, double X, double Y, bool Clear);
+    void FlowSerie(TDeviceInfo& Device, double X, double Y, bool Clear);
+    // Ends the device's flow line where it is, once per gap: the device delivers no measured
+    // point (no reply, garbled, device error, being stopped).
+    void FlowSerieGap(TDeviceInfo& Device);
+    // The measured flow against the setpoint the controller was given: a log line and the
+    // "State" cell when it stays off, and again when it is back.
+    void CheckFlow(TDeviceInfo& Row, double Setpoint_pct, double Flow_pct);
+    // Whether the controller takes the setpoints it is sent, from its worker's count.
+    void CheckSetpointTaken(TDeviceInfo& Row);
+    // A log line about the device ("<name> on <port>: <text>") and its "State" cell anew.
+    void ReportDevice(const TDeviceInfo& Row, const QString& Text);
+    // The operator's answer when devices run and Action (a sentence naming what stops them)
+    // would stop them; true when nothing runs.
+    bool ConfirmStoppingRunningDevices(const QString& Action, const QString& Question);
     // Switches a device LED on and, without blocking, off again after a few milliseconds.
     void BlinkLed(QObject* Led);
 
@@ -182,14 +225,25 @@ private:
 
     // The feed: device status when it changed, a written row, log pane text line by line.
     void FeedDevicesStep();
-    void FeedRow(TDateTime Time, const QStringList& ValuePorts, const QList<double>& Values);
+    void FeedRow(const TDataRow& Row);
     void FeedLogText(const QString& Text);
 
     void FillDeviceList();
     // Writes one log line and refreshes the "State" cell whenever a worker reports that its
-    // device's line changed (no reply, garbled, busy, port gone, device error, and back).
+    // device's line changed (no reply, garbled, busy, port gone, device error, and back), or
+    // that its controller does not take the setpoint sent.
     void WatchCommState(const TDeviceInfo& Device);
     void CheckCommState(const QString& Port);
+    // Asks the device's worker to stop and waits (bounded, events running) until it has
+    // ended or been told to give up; the reference stays in the row meanwhile.
+    bool StopWorkerForReconnect(TDeviceInfo& Row);
+    // What the engine will hand the new worker, for the log.
+    QString RestoredText(const TDeviceInfo& Row) const;
+    // A pump tool's command went out: its driver watches the pump until the work ends.
+    void WatchPumpWork(const TDeviceInfo& Pump, const QString& Work, double Bound_s,
+                       std::unique_ptr<TPSD4> Driver);
+    // Stops watching a pump's work (its port is needed), saying so in the log.
+    void EndPumpWorkWatch();
     // The device's full scale as its controller reported it, in the device unit (ml/min).
     void UpdateFullScale(TDeviceInfo& Row, double MaxFlow_gpm);
     // Waits while letting events run (the workers' exchanges and the engine timer among them).
@@ -225,6 +279,12 @@ private:
     bool fEventLogFailing = false;
     TRecipeTool fRecipes{fDevicesLocal, fView};
     QStringList fLastDataHeader; // the header block that names the rows being written
+    // The data table's current columns, since when they stand, whether a row was written under
+    // them, and the devices that delivered a value since.
+    QStringList fRowColumns;
+    TMonotonicTime fRowColumnsSince = 0;
+    bool fRowColumnsWritten = false;
+    QSet<QString> fAnsweredPorts;
     QTimer fTimerEngine;
     QTimer fGeneralLedOff; // one reused timer: the general LED blinks on every tick
     TMonotonicTime fLastDataRowTime = 0;
@@ -242,6 +302,7 @@ private:
     TFeedObserver* fFeed = nullptr;
     QList<TFeedDevice> fFeedDevices; // as the feed was last told
     bool fFeedDevicesSent = false;
+    std::unique_ptr<TPumpWorkWatch> fPumpWatch;
 };
 
 // A device as the live feed describes it, without a row value.

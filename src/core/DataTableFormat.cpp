@@ -39,3 +39,14 @@ QString DataRowPrefix(TDateTime Time) {
 QString DataRowCell(double Flow, int Width) {
     return PadLeft(FormatFloat(QStringLiteral("0.0#####"), Flow), Width) + kSeparator;
 }
+
+QString DataRowLine(const TDataRow& Row, const TDevicesLocal& Devices) {
+    QString line = DataRowPrefix(Row.Time);
+    for (const TDataRowEntry& entry : Row.Entries) {
+        const int index = Devices.DeviceIndexByPort(entry.Port);
+        const int width = index < 0 ? DataCellWidth : DataColumnWidth(Devices[index]);
+        line +=
+            entry.Value ? DataRowCell(*entry.Value, width) : QString(width, QLatin1Char(' ')) + kSeparator;
+    }
+    return line;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/DateTime.h"
+#include "core/DataRow.h"
 #include "core/DevicesLocal.h"
 
 #include <QString>
@@ -21,3 +22,5 @@ QStringList DataTableHeaderLines(const TDevicesLocal& Devices);
 QString DataRowPrefix(TDateTime Time);
 // A flow "0.0#####" with the system decimal separator, right-aligned in Width, then " | ".
 QString DataRowCell(double Flow, int Width = DataCellWidth);
+// The row's line: its prefix, then per entry its cell, blank (same width) when it has no value.
+QString DataRowLine(const TDataRow& Row, const TDevicesLocal& Devices);

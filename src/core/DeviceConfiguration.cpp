@@ -5,6 +5,7 @@
 #include "gas/GasTable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 static const double AllowedSyringeVolumes_µL[] = {12.5, 25,   50,   100,  125,  250,
@@ -39,6 +40,12 @@ bool TCore::ConfigureDevice(const QString& Port, const TDeviceSettings& Settings
         device.FlowUnitUser.Temperature = Settings.FlowUnitTemperature;
         device.FlowUnitUser.Pressure_BarA = Settings.FlowUnitPressure_BarA;
         device.FlowUnitUser.GasFlowType = Settings.FlowUnitType;
+        // Negative or unreadable values turn the check off rather than making it report at once.
+        device.FlowCheckTolerance_pct = std::isfinite(Settings.FlowCheckTolerance_pct)
+                                            ? std::max(0.0, Settings.FlowCheckTolerance_pct)
+                                            : 0.0;
+        device.FlowCheckHold_s =
+            std::isfinite(Settings.FlowCheckHold_s) ? std::max(0.0, Settings.FlowCheckHold_s) : 0.0;
     }
     device.NameRole = Settings.NameRole;
     device.Color = Settings.Color;

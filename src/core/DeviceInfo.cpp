@@ -48,6 +48,10 @@ QString DeviceStateText(const TDeviceInfo& Device) {
     const QString fault = CommStateCell(DeviceCommState(Device));
     if (!fault.isEmpty())
         return fault;
+    if (Device.Watch.SetpointNotTaken)
+        return QStringLiteral("Setpoint not taken");
+    if (Device.Watch.Flow.Reported())
+        return QStringLiteral("Flow off setpoint");
     switch (Device.ControlMode) {
     case dcmSegment:
         return QStringLiteral("Segment");

@@ -2,6 +2,7 @@
 
 #include "base/DateTime.h"
 #include "core/DeviceTypes.h"
+#include "core/DeviceWatch.h"
 #include "devices/CommState.h"
 #include "gas/GasFlowDetails.h"
 #include "segments/SegmentProgramCache.h"
@@ -36,6 +37,11 @@ struct TDeviceInfo {
     TSegProgTermination SegmentProgramTermination = tspttKeep;
     TMonotonicTime FlowStartTime = 0; // monotonic: elapsed program time survives clock changes
     QString Errors;
+    // The flow check of a controller: measured flow against setpoint, a tolerance in % of full
+    // scale held longer than a time; 0 in either turns the check off.
+    double FlowCheckTolerance_pct = DefaultFlowCheckTolerance_pct;
+    double FlowCheckHold_s = DefaultFlowCheckHold_s;
+    TDeviceWatch Watch;             // what the core found while watching the device run
     TMonotonicTime LastHandled = 0; // monotonic time stamp of the last MFC frame the engine consumed
     TMFCThread* ThreadMFC = nullptr;
     TPSD4Thread* ThreadPump = nullptr;
@@ -55,10 +61,17 @@ struct TDeviceInfo {
         std::function<bool(double SecondsLeft)> Watch;
     };
     // Creates and starts the worker thread and its driver; false when the record already has a
-    // thread, its type has none, or it is a pump that does not answer.
-    bool StartThread(const TBlockingStart& Blocking = {});
+    // thread, its type has none, or it is a pump that does not answer. Reconnect: the device
+    // was configured before and is brought back; a pump then counts when it answers in any
+    // state, and gets its worker even when it does not answer.
+    bool StartThread(const TBlockingStart& Blocking = {}, bool Reconnect = false);
     // A device is configured while it has a worker thread.
     bool Configured() const { return ThreadMFC != nullptr || ThreadPump != nullptr; }
+    // A configured device that drives its instrument: a segment program, or a direct setpoint
+    // other than 0.
+    bool Running() const {
+        return Configured() && (ControlMode == dcmSegment || (ControlMode == dcmDirect && Setpoint_pct != 0));
+    }
 };
 
 // "g/min" with placeholder reference conditions, for mass flows.
@@ -68,7 +81,8 @@ void InitMassFlowUnit(TGasFlowDetails& Unit);
 // csAnswering without a worker.
 TCommState DeviceCommState(const TDeviceInfo& Device);
 // The device list's "State" cell: "Unknown" without a thread; while the line has a fault its
-// cell ("No reply", "Port gone", ...); else "Segment", "Direct", "Ready".
+// cell ("No reply", "Port gone", ...); else "Setpoint not taken" or "Flow off setpoint" while
+// that lasts; else "Segment", "Direct", "Ready".
 QString DeviceStateText(const TDeviceInfo& Device);
 // The device list's "Device" cell once a device was shown: TypeName, and for a real MFC ":" and
 // the short name of its gas ("Undefined" when the gas table has none).

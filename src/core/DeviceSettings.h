@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DeviceTypes.h"
+#include "core/DeviceWatch.h"
 #include "gas/GasFlowDetails.h"
 
 #include <QString>
@@ -23,6 +24,9 @@ struct TDeviceSettings {
     double FlowUnitTemperature = 0;
     double FlowUnitPressure_BarA = 0;
     TGasFlowType FlowUnitType = gfuVolumetric;
+    // The flow check of a controller: tolerance in % of full scale, hold in seconds (0: off).
+    double FlowCheckTolerance_pct = DefaultFlowCheckTolerance_pct;
+    double FlowCheckHold_s = DefaultFlowCheckHold_s;
 };
 
 // The pump syringes there are, in µL; the pump's maximum flow is 25 times the volume per minute.

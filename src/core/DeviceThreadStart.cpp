@@ -9,7 +9,7 @@
 #include <QThread>
 
 namespace {
-bool StartPumpThread(TDeviceInfo& device, const TDeviceInfo::TBlockingStart& blocking) {
+bool StartPumpThread(TDeviceInfo& device, const TDeviceInfo::TBlockingStart& blocking, bool reconnect) {
     qCDebug(lcDeviceInfo) << "Enter StartThread Pump";
     auto* thread = new TPSD4Thread();
     thread->Name = device.NameRole;
@@ -19,20 +19,18 @@ bool StartPumpThread(TDeviceInfo& device, const TDeviceInfo::TBlockingStart& blo
     bool answered = false;
     const QString port = device.COMPort;
     TPSD4* pump = thread->Pump;
-    const auto part = [&answered, &blocking, port, pump] {
-        answered = pump->Connect(port);
+    const auto part = [&answered, &blocking, port, pump, reconnect] {
+        // A pump brought back may be busy or stopped on an error: the initialisation clears it.
+        answered = reconnect ? pump->ConnectAnyState(port) : pump->Connect(port);
         if (!answered)
             return;
         QString feedback;
         pump->Initialize(QStringLiteral("ZN1R"), feedback);
         pump->WaitUntilFree(15, blocking.Watch);
     };
-    const auto keepPortHere = [pump, home = QThread::currentThread()] {
-        // Connect may have made the port object on a helper thread that ends now: it belongs
-        // to this thread again, as the driver does.
-        if (pump->COM() && pump->COM()->thread() != home)
-            pump->COM()->moveToThread(home);
-    };
+    // Connect may have made the port object on a helper thread that ends now: it belongs to
+    // this thread again, as the driver does.
+    const auto keepPortHere = [pump, home = QThread::currentThread()] { pump->MovePortToThread(home); };
     if (blocking.Run)
         blocking.Run([&] {
             part();
@@ -42,9 +40,16 @@ bool StartPumpThread(TDeviceInfo& device, const TDeviceInfo::TBlockingStart& blo
         part();
     if (!answered) {
         qCDebug(lcDeviceInfo).noquote() << "Pump does not answer on " + device.COMPort;
-        delete thread;
-        return false;
+        // A pump being brought back keeps its worker, which shows that nothing answers.
+        if (!reconnect) {
+            delete thread;
+            return false;
+        }
     }
+    // The worker starts from what the start found, so that its first hand-over tells it.
+    thread->ThreadOut.CommState = answered ? pump->LastCommState : csNoReply;
+    thread->ThreadOut.PumpState = pump->StatusAsString();
+    thread->GUIIn = thread->ThreadOut;
     thread->ThreadIn.IsTerminated = false;
     thread->ThreadIn.ToTerminate = false;
     thread->GUIIn.IsTerminated = false;
@@ -79,11 +84,11 @@ bool StartMFCThread(TDeviceInfo& device) {
 }
 } // namespace
 
-bool TDeviceInfo::StartThread(const TBlockingStart& Blocking) {
+bool TDeviceInfo::StartThread(const TBlockingStart& Blocking, bool Reconnect) {
     if (ThreadMFC || ThreadPump)
         return false;
     if (DevType == dtPump)
-        return StartPumpThread(*this, Blocking);
+        return StartPumpThread(*this, Blocking, Reconnect);
     if (IsMFC(DevType))
         return StartMFCThread(*this);
     return false;

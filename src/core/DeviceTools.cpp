@@ -1,7 +1,20 @@
 #include "devices/discovery/DeviceTools.h"
 
+#include "base/NumberFormat.h"
 #include "base/OperatorMessage.h"
 #include "core/Core.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace {
+// The refusal of a pump tool says what to do instead.
+const QString kConfiguredPumpRefusal = QStringLiteral(
+    "Cannot perform on already configured and running pump\n\n"
+    "A pump that stopped on an error (an overload, say) is brought back with \"Reconnect selected "
+    "device\": it is initialised again and its run goes on. The tools work only on a pump that is not "
+    "configured: \"Devices\" > \"Reset Devices\" releases every device.");
+} // namespace
 
 void TCore::ButtonDeviceInitializeClick() {
     if (RefusedDuringInstrumentWork())
@@ -48,7 +61,7 @@ bool TCore::SelectedIdlePump(TDeviceInfo& device) {
         return false;
     }
     if (device.Configured()) {
-        ShowMessage(QStringLiteral("Cannot perform on already configured and running pump"));
+        ShowMessage(kConfiguredPumpRefusal);
         return false;
     }
     return true;
@@ -64,10 +77,21 @@ void TCore::ButtonPrimePumpClick(int Loops) {
     BeginExclusiveInstrumentAccess(false);
     const int loops = qBound(1, Loops, 10);
     bool done = false;
-    fWork.Run([&, port = device.COMPort] { done = PrimePumpOnPort(port, loops, ToolWaitWatch(loops)); });
+    TPumpHandOver sent;
+    fWork.Run([&, port = device.COMPort, home = QThread::currentThread()] {
+        done = PrimePumpOnPort(port, loops, ToolWaitWatch(loops), &sent);
+        if (sent)
+            sent->MovePortToThread(home);
+    });
     if (done)
         ShowMessage(QStringLiteral("One priming loop done, software is now reponsive again."));
     EndExclusiveInstrumentAccess();
+    if (sent && fWork.GoOn())
+        WatchPumpWork(device,
+                      QStringLiteral("priming (%1 loop%2)")
+                          .arg(loops)
+                          .arg(loops == 1 ? QString() : QStringLiteral("s")),
+                      PrimingBound_s(loops), std::move(sent));
 }
 
 void TCore::ButtonChangeSyringeClick() {
@@ -79,8 +103,56 @@ void TCore::ButtonChangeSyringeClick() {
                        "completed."));
     BeginExclusiveInstrumentAccess(false);
     bool done = false;
-    fWork.Run([&, port = device.COMPort] { done = ChangeSyringeOnPort(port, ToolWaitWatch(0)); });
+    TPumpHandOver sent;
+    fWork.Run([&, port = device.COMPort, home = QThread::currentThread()] {
+        done = ChangeSyringeOnPort(port, ToolWaitWatch(0), &sent);
+        if (sent)
+            sent->MovePortToThread(home);
+    });
     if (done)
         ShowMessage(QStringLiteral("Change the syringe and click OK only after done."));
     EndExclusiveInstrumentAccess();
+    if (sent && fWork.GoOn())
+        WatchPumpWork(device, QStringLiteral("syringe move"), SyringeMoveBound_s(), std::move(sent));
+}
+
+void TCore::WatchPumpWork(const TDeviceInfo& Pump, const QString& Work, double Bound_s,
+                          std::unique_ptr<TPSD4> Driver) {
+    EndPumpWorkWatch();
+    const QString who = Pump.NameRole + QStringLiteral(" on ") + Pump.COMPort + QStringLiteral(": ");
+    auto ended = [this, who, Work, Bound_s](TPumpWorkEnd End, const QString& PumpState) {
+        QString text;
+        switch (End) {
+        case pweFinished:
+            text = Work + QStringLiteral(" finished");
+            break;
+        case pweError:
+            text = Work + QStringLiteral(" ended in an error: ") + PumpState;
+            break;
+        case pweStillBusy:
+            text = Work + QStringLiteral(": still busy after ") + FloatToStr(Bound_s) +
+                   QStringLiteral(" s, no longer watched");
+            break;
+        case pweNoReply:
+            text = Work + QStringLiteral(": the pump does not answer, its end is not known");
+            break;
+        case pweCancelled:
+            text = Work + QStringLiteral(": no longer watched, the pump's port is needed");
+            break;
+        }
+        fWork.Post([this, line = who + text] { fView.MM(line); });
+    };
+    fPumpWatch = std::make_unique<TPumpWorkWatch>(Pump.COMPort, std::move(Driver), Bound_s, std::move(ended));
+}
+
+void TCore::EndPumpWorkWatch() {
+    if (!fPumpWatch)
+        return;
+    fPumpWatch.reset(); // cancels a watch that still runs
+    // Its last line comes before whatever needs the port says anything.
+    QCoreApplication::sendPostedEvents(&fWork, QEvent::MetaCall);
+}
+
+bool TCore::PumpWorkWatched() const {
+    return fPumpWatch && fPumpWatch->Watching();
 }

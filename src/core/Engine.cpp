@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QScopedValueRollback>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr double FullScaleCounts = 64000.0;
@@ -32,18 +33,8 @@ double SaneSetpoint_pct(double value) {
 struct TCore::TTick {
     bool RowDue = false;
     TDateTime RowTime = 0;
-    QString RowPrefix;
-    QString Cells;
-    int Contributions = 0;
-    QList<TDataCsvColumn> CsvColumns;
-    QList<double> CsvValues;
-    QStringList ValuePorts; // the device of each value
-
-    void AddCsvValue(const TDeviceInfo& Device, double Value) {
-        CsvColumns.append(DataCsvColumn(Device));
-        CsvValues.append(Value);
-        ValuePorts.append(Device.COMPort);
-    }
+    // The value each device delivered in this tick, by port: fresh data only.
+    QHash<QString, double> Values;
 };
 
 void TCore::TimerEngineTimer() {
@@ -60,7 +51,6 @@ void TCore::TimerEngineTimer() {
     if (MonotonicNow() > fLastDataRowTime + DataRowInterval_s / SecondsPerDay) {
         tick.RowDue = true;
         tick.RowTime = Now();
-        tick.RowPrefix = DataRowPrefix(tick.RowTime);
     }
 
     for (int i = 0; i < fDevicesLocal.Count(); ++i) {
@@ -90,8 +80,13 @@ void TCore::MFCStep(TDeviceInfo& Row, TTick& Tick) {
     thread->GUIOut.GasGiven = true;
     // A copy: a modal message inside this step lets the worker's exchange overwrite GUIIn.
     const TAlicatData status = thread->GUIIn.DeviceStatus;
-    if (!(status.DataTime > Row.LastHandled) || thread->GUIIn.IsTerminated)
+    if (!(status.DataTime > Row.LastHandled) || thread->GUIIn.IsTerminated) {
+        // Between two frames of a working controller the line goes on; across a fault it breaks.
+        if (thread->GUIIn.CommState != csAnswering || thread->GUIIn.IsTerminated ||
+            thread->GUIOut.ToTerminate)
+            FlowSerieGap(Row);
         return;
+    }
 
     BlinkLed(Row.Led);
     switch (Row.ControlMode) {
@@ -108,8 +103,11 @@ void TCore::MFCStep(TDeviceInfo& Row, TTick& Tick) {
         break; // the thread keeps what it was last given: 0 after Stop
     }
 
-    FlowSerie(Row, Row.Elapsed_min(), status.FlowRate_mass / FullScaleCounts * 100.0, false);
+    const double flow_pct = status.FlowRate_mass / FullScaleCounts * 100.0;
+    FlowSerie(Row, Row.Elapsed_min(), flow_pct, false);
     Row.LastHandled = status.DataTime;
+    if (Row.DevType != dtMFCDemo) // a simulated controller makes its flow up
+        CheckFlow(Row, thread->GUIOut.DeviceStatus.Setpoint_pct, flow_pct);
     // Counts become a flow only with the controller's own full scale: until it is known a real
     // controller adds no cell, so no line shows an invented flow. (A simulated one makes up its
     // readings without any.)
@@ -125,9 +123,7 @@ void TCore::MFCStep(TDeviceInfo& Row, TTick& Tick) {
     QString report;
     ConvertGasFlow(grams, Row.FlowUnitUser, errors, report); // a refusal keeps the last value
 
-    Tick.Cells += DataRowCell(Row.FlowUnitUser.GasFlowValue, DataColumnWidth(Row));
-    Tick.AddCsvValue(Row, Row.FlowUnitUser.GasFlowValue);
-    ++Tick.Contributions;
+    Tick.Values.insert(Row.COMPort, Row.FlowUnitUser.GasFlowValue);
 }
 
 void TCore::UpdateFullScale(TDeviceInfo& Row, double MaxFlow_gpm) {
@@ -156,6 +152,11 @@ void TCore::UpdateFullScale(TDeviceInfo& Row, double MaxFlow_gpm) {
 
 void TCore::PumpStep(TDeviceInfo& Row, TTick& Tick) {
     TPSD4Thread* thread = Row.ThreadPump;
+    // A pump being stopped takes no command (its worker would not send it) and shows nothing.
+    if (thread->GUIIn.IsTerminated || thread->GUIOut.ToTerminate) {
+        FlowSerieGap(Row);
+        return;
+    }
     BlinkLed(Row.Led);
 
     TPumpSpeedDetails speed;
@@ -198,38 +199,67 @@ void TCore::PumpStep(TDeviceInfo& Row, TTick& Tick) {
         break; // the thread keeps the last command: "TR" after Stop
     }
 
-    FlowSerie(Row, Row.Elapsed_min(), thread->GUIIn.Setpoint * 100.0, false);
-    // A pump that does not answer, refuses or reports an error adds no cell: its last rate
-    // is not known to hold.
-    if (thread->GUIIn.CommState != csAnswering)
+    // A pump that does not answer, refuses or reports an error shows no rate, on the graph or
+    // in the table: its last one is not known to hold.
+    if (thread->GUIIn.CommState != csAnswering) {
+        FlowSerieGap(Row);
         return;
-    // The pump's column holds the rate its accepted command dispenses (what the syringe can
-    // do, which may be less than wanted), so that rows line up with the header.
-    Tick.Cells += DataRowCell(thread->GUIIn.Achieved_µlpm, DataColumnWidth(Row));
-    Tick.AddCsvValue(Row, thread->GUIIn.Achieved_µlpm);
-    ++Tick.Contributions;
+    }
+    FlowSerie(Row, Row.Elapsed_min(), thread->GUIIn.Setpoint * 100.0, false);
+    // The pump's value is the rate its accepted command dispenses (what the syringe can do,
+    // which may be less than wanted).
+    Tick.Values.insert(Row.COMPort, thread->GUIIn.Achieved_µlpm);
+}
+
+TDataRow TCore::TakeDataRow(const TTick& Tick) const {
+    TDataRow row;
+    row.Time = Tick.RowTime;
+    for (const TDeviceInfo& device : fDevicesLocal) {
+        if (!device.Configured())
+            continue;
+        TDataRowEntry entry{device.COMPort, std::nullopt, DeviceStateText(device)};
+        if (const auto value = Tick.Values.constFind(device.COMPort); value != Tick.Values.cend())
+            entry.Value = *value;
+        row.Entries.append(entry);
+    }
+    return row;
 }
 
 void TCore::DataRowStep(const TTick& Tick) {
-    if (!Tick.RowDue || TrimBlanks(Tick.Cells).isEmpty())
+    // The run's columns: a device configured or changed starts a new set, whose first row waits
+    // (bounded) until every device has answered once, so that a run does not open with gaps
+    // that are only its start.
+    const QStringList header = DataTableHeaderLines(fDevicesLocal);
+    if (header != fRowColumns) {
+        fRowColumns = header;
+        fRowColumnsSince = MonotonicNow();
+        fRowColumnsWritten = false;
+        fAnsweredPorts.clear();
+    }
+    for (auto value = Tick.Values.cbegin(); value != Tick.Values.cend(); ++value)
+        fAnsweredPorts.insert(value.key());
+    if (!Tick.RowDue || Tick.Values.isEmpty())
         return;
-    // Only a line in which every configured device has fresh data is written; otherwise the
-    // next tick tries again.
-    if (Tick.Contributions != fDevicesLocal.ConfiguredCount())
+    if (!fRowColumnsWritten && fAnsweredPorts.size() < fDevicesLocal.ConfiguredCount() &&
+        MonotonicNow() < fRowColumnsSince + FirstRowWait_s / SecondsPerDay)
         return;
+
+    // Once the run has begun, rows keep their schedule whatever one device does: a device
+    // without fresh data leaves its cell and its CSV field empty.
+    const TDataRow row = TakeDataRow(Tick);
     QStringList lines;
     // Every row is named by the header above it: a device configured or changed in the middle
     // of a block starts a new one.
-    const QStringList header = DataTableHeaderLines(fDevicesLocal);
     if (fMemoData.LineCount() % HeaderBlockLines == 0 || header != fLastDataHeader) {
         lines = header;
         fLastDataHeader = header;
     }
-    lines.append(Tick.RowPrefix + Tick.Cells);
+    lines.append(DataRowLine(row, fDevicesLocal));
     fMemoData.Append(lines);
     fView.DataTableAppended(lines);
-    DataCsvRow(Tick.RowTime, Tick.CsvColumns, Tick.CsvValues);
-    FeedRow(Tick.RowTime, Tick.ValuePorts, Tick.CsvValues);
+    DataCsvRow(row);
+    FeedRow(row);
+    fRowColumnsWritten = true;
     fLastDataRowTime = MonotonicNow();
     if (fAutoScrollToLastLine)
         fView.DataTableScrollToLastLine();
@@ -242,10 +272,19 @@ void TCore::DataTableColumns() {
     fView.DataTableAppended(lines);
 }
 
-void TCore::FlowSerie(const TDeviceInfo& Device, double X, double Y, bool Clear) {
+void TCore::FlowSerie(TDeviceInfo& Device, double X, double Y, bool Clear) {
     if (Device.ControlMode == dcmIdle)
         return;
     fView.FlowSerie(Device, X, Y, Clear);
+    Device.Watch.GraphGap = Clear;
+}
+
+void TCore::FlowSerieGap(TDeviceInfo& Device) {
+    if (Device.Watch.GraphGap || Device.ControlMode == dcmIdle)
+        return;
+    // A point without value: the line stops here and starts again at the next measured point.
+    fView.FlowSerie(Device, Device.Elapsed_min(), std::numeric_limits<double>::quiet_NaN(), false);
+    Device.Watch.GraphGap = true;
 }
 
 void TCore::BlinkLed(QObject* Led) {

@@ -76,17 +76,17 @@ void TCore::FeedDevicesStep() {
     fFeed->DevicesChanged(fFeedDevices);
 }
 
-void TCore::FeedRow(TDateTime Time, const QStringList& ValuePorts, const QList<double>& Values) {
+void TCore::FeedRow(const TDataRow& Row) {
     if (!fFeed)
         return;
     TFeedRow row;
-    row.Time = Time;
-    for (const TDeviceInfo& device : fDevicesLocal) {
-        if (!device.Configured())
+    row.Time = Row.Time;
+    for (const TDataRowEntry& entry : Row.Entries) {
+        const int index = fDevicesLocal.DeviceIndexByPort(entry.Port);
+        if (index < 0)
             continue;
-        TFeedDevice feed = FeedDevice(device);
-        if (const qsizetype at = ValuePorts.indexOf(device.COMPort); at >= 0)
-            feed.Value = Values.value(at);
+        TFeedDevice feed = FeedDevice(fDevicesLocal[index]);
+        feed.Value = entry.Value;
         row.Devices.append(feed);
     }
     fFeed->RowWritten(row);

@@ -64,6 +64,9 @@ void TCore::ButtonApplyFlowClick() {
                 device.ControlMode = dcmDirect;
                 device.FlowStartTime =
                     MonotonicNow(); // a device already under direct control keeps its graph
+                // A new time origin starts a new line, as Start does: the old run's points
+                // would otherwise be joined to the new ones across the graph.
+                FlowSerie(device, 0, 0, true);
             }
             if (fDevicesLocal.UpdateDevice(device))
                 fView.DeviceListSetCell(device.COMPort, dlcState, DeviceStateText(device));

@@ -1,5 +1,6 @@
 #include "ui/ConfigureTab.h"
 
+#include "core/DeviceWatch.h"
 #include "gas/GasTable.h"
 #include "segments/TextUtils.h"
 #include "ui/ColorPicker.h"
@@ -55,6 +56,9 @@ TConfigureTab::TConfigureTab(QWidget* parent)
                                     GroupBoxConfigurePump)),
       RtDoubleEditSyringeSizeµL(new TRtDoubleEdit(GroupBoxConfigurePump)),
       GroupBoxFlowUnit(new TFlowUnitGroup(this)),
+      GroupBoxFlowCheck(new QGroupBox(QStringLiteral("Flow check"), this)),
+      RtDoubleEditFlowCheckTolerance(new TRtDoubleEdit(GroupBoxFlowCheck)),
+      RtDoubleEditFlowCheckHold(new TRtDoubleEdit(GroupBoxFlowCheck)),
       ButtonApplyConfiguration(new QPushButton(MakeIcon(ikCheckMark), QStringLiteral("Apply"), this)) {
     setObjectName(QStringLiteral("TabSheetConfigure"));
     EditDeviceType->setObjectName(QStringLiteral("EditDeviceType"));
@@ -75,6 +79,26 @@ TConfigureTab::TConfigureTab(QWidget* parent)
     RtDoubleEditSyringeSizeµL->SetValue(12500);
     ButtonApplyConfiguration->setObjectName(QStringLiteral("ButtonApplyConfiguration"));
     ButtonApplyConfiguration->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    GroupBoxFlowCheck->setObjectName(QStringLiteral("GroupBoxFlowCheck"));
+    RtDoubleEditFlowCheckTolerance->setObjectName(QStringLiteral("RtDoubleEditFlowCheckTolerance"));
+    RtDoubleEditFlowCheckTolerance->SetCaption(QStringLiteral("Flow check tolerance, % of full scale"));
+    RtDoubleEditFlowCheckTolerance->SetLimits(0, 100);
+    RtDoubleEditFlowCheckTolerance->SetValue(DefaultFlowCheckTolerance_pct);
+    RtDoubleEditFlowCheckHold->setObjectName(QStringLiteral("RtDoubleEditFlowCheckHold"));
+    RtDoubleEditFlowCheckHold->SetCaption(QStringLiteral("Flow check hold, s"));
+    RtDoubleEditFlowCheckHold->SetLimits(0, 86400);
+    RtDoubleEditFlowCheckHold->SetValue(DefaultFlowCheckHold_s);
+
+    auto* checkGrid = new QGridLayout(GroupBoxFlowCheck);
+    checkGrid->addWidget(MakeRowLabel(QStringLiteral("LabelFlowCheckTolerance"),
+                                      QStringLiteral("Tolerance, % of full scale"), GroupBoxFlowCheck),
+                         0, 0);
+    checkGrid->addWidget(RtDoubleEditFlowCheckTolerance, 0, 1);
+    checkGrid->addWidget(MakeRowLabel(QStringLiteral("LabelFlowCheckHold"),
+                                      QStringLiteral("Hold, s (0: off)"), GroupBoxFlowCheck),
+                         1, 0);
+    checkGrid->addWidget(RtDoubleEditFlowCheckHold, 1, 1);
+    checkGrid->setColumnStretch(2, 1);
 
     auto* pumpGrid = new QGridLayout(GroupBoxConfigurePump);
     pumpGrid->addWidget(
@@ -108,6 +132,7 @@ TConfigureTab::TConfigureTab(QWidget* parent)
     column->addLayout(grid);
     column->addWidget(GroupBoxConfigurePump);
     column->addWidget(GroupBoxFlowUnit);
+    column->addWidget(GroupBoxFlowCheck);
     column->addWidget(ButtonApplyConfiguration);
     column->addStretch(1);
 
@@ -153,6 +178,7 @@ void TConfigureTab::ShowPumpControls(bool pump) {
     RtDoubleEditSyringeSizeµL->setVisible(pump);
     GroupBoxConfigurePump->setVisible(pump);
     GroupBoxFlowUnit->setVisible(!pump);
+    GroupBoxFlowCheck->setVisible(!pump);
     ComboBoxDeviceFluid->setVisible(!pump);
     ComboBoxDeviceFluidPump->setVisible(pump);
 }

@@ -33,6 +33,10 @@ public:
     QLabel* LabelSyringeSize;
     TRtDoubleEdit* RtDoubleEditSyringeSizeµL;
     TFlowUnitGroup* GroupBoxFlowUnit;
+    // The flow check of a controller: how far and how long the flow may be off its setpoint.
+    QGroupBox* GroupBoxFlowCheck;
+    TRtDoubleEdit* RtDoubleEditFlowCheckTolerance;
+    TRtDoubleEdit* RtDoubleEditFlowCheckHold;
     QPushButton* ButtonApplyConfiguration;
 
     // Fills both fluid lists from the gas table (header row first, attached value 0).

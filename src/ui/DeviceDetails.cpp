@@ -53,6 +53,8 @@ TDeviceSettings TGUIF::DeviceSettingsUI(tDeviceType DevType) const {
     settings.FluidTemperatureC = configure->RtDoubleEditFluidTemperature->Value();
     settings.Setpoint_gui = TabSheetDirectControl->RtDoubleEditDirectControlDesiredFlow->Value();
     settings.SyringeSizeµL = configure->RtDoubleEditSyringeSizeµL->Value();
+    settings.FlowCheckTolerance_pct = configure->RtDoubleEditFlowCheckTolerance->Value();
+    settings.FlowCheckHold_s = configure->RtDoubleEditFlowCheckHold->Value();
     return settings;
 }
 
@@ -105,6 +107,8 @@ void TGUIF::ShowDeviceControls(const TDeviceInfo& Device) {
         }
         UpdateGasFlowUnits();
         TConfigureTab::SelectFluidRow(configure->ComboBoxDeviceFluid, Device.FluidID, false);
+        configure->RtDoubleEditFlowCheckTolerance->SetValue(Device.FlowCheckTolerance_pct);
+        configure->RtDoubleEditFlowCheckHold->SetValue(Device.FlowCheckHold_s);
     }
 }
 
@@ -151,12 +155,14 @@ void TGUIF::ButtonApplyConfigurationClick() {
     }
     // Only the boxes shown for this device are read into its configuration.
     const bool referenceShown = configure->GroupBoxFlowUnit->ReferenceConditionsShown();
-    const QList<const TRtDoubleEdit*> boxes =
+    QList<const TRtDoubleEdit*> boxes =
         device.DevType == dtPump ? QList<const TRtDoubleEdit*>{configure->RtDoubleEditFluidTemperature,
                                                                configure->RtDoubleEditSyringeSizeµL}
         : referenceShown ? QList<const TRtDoubleEdit*>{configure->GroupBoxFlowUnit->EditFlowUnitTemperatureC,
                                                        configure->GroupBoxFlowUnit->EditFlowUnitPressureBar}
                          : QList<const TRtDoubleEdit*>{};
+    if (device.DevType != dtPump)
+        boxes << configure->RtDoubleEditFlowCheckTolerance << configure->RtDoubleEditFlowCheckHold;
     if (!EntriesValid(boxes))
         return;
     const TDeviceSettings settings = DeviceSettingsUI(device.DevType);

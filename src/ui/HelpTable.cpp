@@ -8,6 +8,19 @@ static const QHash<QString, QString>& HelpTable() {
         {QStringLiteral("ButtonChangeSyringe"),
          QStringLiteral("Moves the pump syringe to the bottom position. Intended for changing the syringe. "
                         "<BC:#FF0000>This stops any changes to any devices while being performed.</BC>")},
+        {QStringLiteral("ButtonReconnectDevice"),
+         QStringLiteral("Brings the selected configured device back after a fault (no reply, garbled "
+                        "replies, a pump stopped on an overload): its port is opened anew, the instrument "
+                        "is initialised again, and it goes on with what it was doing: its setpoint, or its "
+                        "segment program at the time it has reached. <B>Other devices go on untouched.</B> "
+                        "Apply on the Configure tab does the same for a device at fault.")},
+        {QStringLiteral("RtDoubleEditFlowCheckTolerance"),
+         QStringLiteral("How far the measured flow may be from the setpoint, in % of full scale, before "
+                        "the log says <B>flow off setpoint</B> (empty cylinder, closed valve, blocked "
+                        "line). 0 turns the check off.")},
+        {QStringLiteral("RtDoubleEditFlowCheckHold"),
+         QStringLiteral("How long, in seconds, the flow must stay off its setpoint before it is reported, "
+                        "counted from the last setpoint step. 0 turns the check off.")},
         {QStringLiteral("ButtonPrimePump"),
          QStringLiteral(
              "Starts x loops of <B>Fill the syringe, then dispenses it</B>. See Rusko backside for fluid. "

@@ -71,6 +71,11 @@ void TGUIF::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // Devices running an experiment are stopped by the close only when the operator says so.
+    if (!fClosed && !fCore->FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
     if (!fClosed) {
         fClosed = true;
         fCore->FormClose();
@@ -169,6 +174,10 @@ void TGUIF::ConnectHandlers() {
     });
     connect(tools->ButtonChangeSyringe, &QPushButton::clicked, this,
             [this] { fCore->ButtonChangeSyringeClick(); });
+    connect(tools->ButtonReconnectDevice, &QPushButton::clicked, this, [this] {
+        fCore->ButtonReconnectDeviceClick();
+        ShowFocusedDevice();
+    });
 
     ConnectDesigner();
 

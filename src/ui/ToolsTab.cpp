@@ -21,7 +21,8 @@ TToolsTab::TToolsTab(QWidget* parent)
       GroupBoxDeviceTools(new QGroupBox(QStringLiteral("Prime pump"), this)),
       RtIntegerEditPrimePumpLoops(new TRtIntegerEdit(GroupBoxDeviceTools)),
       ButtonPrimePump(new QPushButton(QStringLiteral("Start pump priming loops"), GroupBoxDeviceTools)),
-      ButtonChangeSyringe(new QPushButton(QStringLiteral("Change pump syringe"), this)) {
+      ButtonChangeSyringe(new QPushButton(QStringLiteral("Change pump syringe"), this)),
+      ButtonReconnectDevice(new QPushButton(QStringLiteral("Reconnect selected device"), this)) {
     setObjectName(QStringLiteral("TabSheetTools"));
     LabelToolsInfo->setObjectName(QStringLiteral("LabelToolsInfo"));
     LabelToolsInfo->setTextFormat(Qt::RichText);
@@ -34,6 +35,7 @@ TToolsTab::TToolsTab(QWidget* parent)
     RtIntegerEditPrimePumpLoops->setValue(1);
     ButtonPrimePump->setObjectName(QStringLiteral("ButtonPrimePump"));
     ButtonChangeSyringe->setObjectName(QStringLiteral("ButtonChangeSyringe"));
+    ButtonReconnectDevice->setObjectName(QStringLiteral("ButtonReconnectDevice"));
 
     auto* prime = new QHBoxLayout(GroupBoxDeviceTools);
     auto* loops = new QLabel(QStringLiteral("Loops"), GroupBoxDeviceTools);
@@ -54,5 +56,9 @@ TToolsTab::TToolsTab(QWidget* parent)
     syringeRow->addWidget(ButtonChangeSyringe);
     syringeRow->addStretch(1);
     layout->addLayout(syringeRow);
+    auto* reconnectRow = new QHBoxLayout();
+    reconnectRow->addWidget(ButtonReconnectDevice);
+    reconnectRow->addStretch(1);
+    layout->addLayout(reconnectRow);
     layout->addStretch(1);
 }

@@ -19,4 +19,5 @@ public:
     TRtIntegerEdit* RtIntegerEditPrimePumpLoops;
     QPushButton* ButtonPrimePump;
     QPushButton* ButtonChangeSyringe;
+    QPushButton* ButtonReconnectDevice;
 };

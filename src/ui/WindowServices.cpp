@@ -43,4 +43,9 @@ void InstallMessageBoxHandler(QWidget* parent) {
         box.exec();
         open.removeOne(text);
     });
+    SetOperatorQuestionHandler([owner](const QString& question) {
+        // No is the default: a stray Enter must not stop a running experiment.
+        return QMessageBox::question(owner.data(), QApplication::applicationName(), question,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    });
 }

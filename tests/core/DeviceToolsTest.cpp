@@ -1,9 +1,17 @@
 #include "CoreFixture.h"
 #include "common/EmulatorProcess.h"
+#include "common/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+// The first line of each message (a refusal may go on to say what to do instead).
+QStringList FirstLines(const QStringList& messages) {
+    QStringList lines;
+    for (const QString& message : messages)
+        lines.append(message.section(QLatin1Char('\n'), 0, 0));
+    return lines;
+}
 QStringList WithoutStatusQueries(const QStringList& frames) {
     QStringList rest;
     for (const QString& frame : frames) {
@@ -58,6 +66,25 @@ TEST_F(DeviceTools, PrimingSendsTheLoopCountAndEndsWithoutMessageWhileThePumpRun
     EXPECT_EQ(Shown,
               QStringList{kSafety + QStringLiteral(" Software will be unresponsive until pump stops.")});
     ExpectWindowGivenBack();
+    // The pump is watched to the end of its loops, which the log then tells.
+    const QString done = QStringLiteral("Humidifier on ") + Emulator.Port("pump") +
+                         QStringLiteral(": priming (3 loops) finished");
+    EXPECT_TRUE(Core.PumpWorkWatched());
+    EXPECT_TRUE(WaitUntil([&] { return View.Log.contains(done); }, 60000)) << qPrintable(View.Log.join('\n'));
+    EXPECT_FALSE(Core.PumpWorkWatched());
+}
+
+// A pump that stops on an error while it primes: the log says so once it is at rest.
+TEST_F(DeviceTools, PrimingThatEndsInAnErrorIsReported) {
+    Focus(Emulator.Port("pump"));
+    Core.ButtonPrimePumpClick(2);
+    ASSERT_TRUE(Emulator.Control("pump overload"));
+    const QString prefix =
+        QStringLiteral("Humidifier on ") + Emulator.Port("pump") + QStringLiteral(": priming (2 loops) ");
+    ASSERT_TRUE(WaitUntil([&] { return !View.LogStartingWith(prefix).isEmpty(); }, 30000));
+    EXPECT_EQ(View.LogStartingWith(prefix),
+              QStringList{prefix + QStringLiteral("ended in an error: Ready, Syringe overload - Occurs when "
+                                                  "the syringe encounters excessive back pressure")});
 }
 
 // The engine keeps ticking for the running devices while a tool works.
@@ -70,6 +97,9 @@ TEST_F(DeviceTools, SyringeChangeMovesThePlungerWhileTheEngineRuns) {
               (QStringList{kSafety, QStringLiteral("Change the syringe and click OK only after done.")}));
     EXPECT_EQ(EngineRunningAtMessage, (QList<bool>{true, true}));
     ExpectWindowGivenBack();
+    const QString done =
+        QStringLiteral("Humidifier on ") + Emulator.Port("pump") + QStringLiteral(": syringe move finished");
+    EXPECT_TRUE(WaitUntil([&] { return View.Log.contains(done); }, 5000)) << qPrintable(View.Log.join('\n'));
 }
 
 TEST_F(DeviceTools, InitializeRunsTheControllerProfile) {
@@ -108,15 +138,18 @@ TEST_F(DeviceTools, RefusalsSendNothing) {
         Shown.clear();
         Focus(c.Port);
         (Core.*c.Tool)();
-        EXPECT_EQ(Shown, QStringList{QLatin1String(c.Message)});
+        EXPECT_EQ(FirstLines(Shown), QStringList{QLatin1String(c.Message)});
     }
     Shown.clear();
     Focus(Emulator.Port("pump"));
     Core.ButtonPrimePumpClick(1);
     Focus(Emulator.Port("mfc"));
     Core.ButtonPrimePumpClick(1);
-    EXPECT_EQ(Shown,
+    EXPECT_EQ(FirstLines(Shown),
               (QStringList{"Cannot perform on already configured and running pump", "No pump selected"}));
+    // The refusal says what to do instead.
+    EXPECT_TRUE(Shown.first().contains(QStringLiteral("\"Reconnect selected device\"")))
+        << qPrintable(Shown.first());
 
     View.Select({});
     Shown.clear();

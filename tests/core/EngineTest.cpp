@@ -4,6 +4,8 @@
 #include "devices/psd4/PumpSpeed.h"
 #include "segments/TextUtils.h"
 
+#include <QFile>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,7 +103,7 @@ TEST_F(Engine, DataRowsWaitForEveryDeviceAndComeInHeaderBlocks) {
     ShowGrams(QStringLiteral("COMX"));
     ShowGrams(QStringLiteral("COMY"));
 
-    // Only one of two devices fresh: no line, and the next tick tries again.
+    // The run's first row waits until both have answered; the next tick tries again.
     Frame(x, 64000);
     Core.TimerEngineTimer();
     EXPECT_EQ(Core.MemoData().LineCount(), 0);
@@ -140,6 +142,67 @@ TEST_F(Engine, DataRowsWaitForEveryDeviceAndComeInHeaderBlocks) {
     // A new header block whenever a row would start at a multiple of 30 lines.
     for (qsizetype i = 0; i < Core.MemoData().LineCount(); ++i)
         EXPECT_EQ(Core.MemoData().Line(i).startsWith(QLatin1Char('-')), i % 30 < 4) << "line " << i;
+}
+
+// Once the run has begun, one device without data leaves its cell and CSV field empty and
+// never holds the other's rows back; a device that never answers holds the first row back
+// only for a while.
+TEST_F(Engine, ADeviceWithoutDataLeavesItsCellEmptyAndTheRowsGoOn) {
+    TMFCThread* x = AttachIdleMFCThread(QStringLiteral("COMX"));
+    TMFCThread* y = AttachIdleMFCThread(QStringLiteral("COMY"));
+    ShowGrams(QStringLiteral("COMX"));
+    ShowGrams(QStringLiteral("COMY"));
+    const QString empty = QString(15, QLatin1Char(' ')) + QStringLiteral(" | ");
+
+    // COMY never answers: COMX's rows start once the first row has waited 10 s.
+    int firstRowTick = -1;
+    for (int tick = 0; tick <= 12 && firstRowTick < 0; ++tick) {
+        Frame(x, 32000);
+        Core.TimerEngineTimer();
+        if (!DataRows().isEmpty())
+            firstRowTick = tick;
+        Clock.AdvanceSeconds(1);
+    }
+    EXPECT_GE(firstRowTick, 10);
+    EXPECT_LE(firstRowTick, 11);
+    ASSERT_EQ(DataRows().size(), 1);
+    EXPECT_EQ(DataRows().last().mid(23), QStringLiteral("            0.5 | ") + empty);
+
+    // Both answer, then COMX falls silent: COMY's rows keep their spacing, COMX's cell is empty.
+    QStringList rows;
+    for (int tick = 0; tick < 30; ++tick) {
+        Clock.AdvanceSeconds(1);
+        if (tick < 10)
+            Frame(x, 32000);
+        Frame(y, 6400, 10.0);
+        const qsizetype before = DataRows().size();
+        Core.TimerEngineTimer();
+        if (DataRows().size() > before)
+            rows.append(DataRows().last().mid(23));
+    }
+    EXPECT_EQ(rows.size(), 7) << "a row every 4 ticks: the interval is over 3 s";
+    EXPECT_EQ(rows.first(), QStringLiteral("            0.5 |             1.0 | "));
+    EXPECT_EQ(rows.last(), empty + QStringLiteral("            1.0 | "));
+    for (const QString& line : DataRows())
+        EXPECT_EQ(line.size(), 59) << qPrintable(line);
+
+    // The CSV file has the same rows, with an empty field where the cell is empty.
+    const QStringList csv = QDir(Core.Folders().Logs()).entryList({QStringLiteral("*.csv")}, QDir::Files);
+    ASSERT_EQ(csv.size(), 1);
+    QFile file(QDir(Core.Folders().Logs()).filePath(csv.first()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> csvLines = file.readAll().split('\n');
+    ASSERT_EQ(csvLines.size(), DataRows().size() + 2); // header, rows, nothing after the last line end
+    EXPECT_TRUE(csvLines[1].endsWith(",0.5,\r")) << csvLines[1].constData();
+    EXPECT_TRUE(csvLines[csvLines.size() - 2].endsWith(",,1\r")) << csvLines[csvLines.size() - 2].constData();
+
+    // Nothing fresh from anyone: no row of empty cells.
+    const qsizetype before = DataRows().size();
+    for (int tick = 0; tick < 8; ++tick) {
+        Clock.AdvanceSeconds(1);
+        Core.TimerEngineTimer();
+    }
+    EXPECT_EQ(DataRows().size(), before);
 }
 
 TEST_F(Engine, HeaderAndCellsLineUpForAnyPortAndUnitName) {
@@ -254,12 +317,17 @@ TEST_F(Engine, PumpCellIsItsAchievedFlowAndLinesFollowTheController) {
     EXPECT_EQ(View.FlowPoints.last().Port, QStringLiteral("PUMP"));
     EXPECT_DOUBLE_EQ(View.FlowPoints.last().Y, 50);
 
-    // A pump that stopped answering adds no cell, so no line shows its last rate.
+    // A pump that stopped answering leaves its cell empty, so no line shows its last rate, and
+    // its line on the graph breaks.
     pump->GUIIn.CommState = csNoReply;
     Clock.AdvanceSeconds(4);
     Frame(x, 64000, 0.25);
     Core.TimerEngineTimer();
-    EXPECT_EQ(Core.MemoData().LineCount(), 5);
+    ASSERT_EQ(Core.MemoData().LineCount(), 6);
+    EXPECT_EQ(Core.MemoData().Line(5), QStringLiteral(" 2024-07-31 14:05:04 |            0.25 | ") +
+                                           QString(15, QLatin1Char(' ')) + QStringLiteral(" | "));
+    EXPECT_EQ(View.FlowPoints.last().Port, QStringLiteral("PUMP"));
+    EXPECT_TRUE(std::isnan(View.FlowPoints.last().Y));
 }
 
 // Counts become a flow only with the controller's own full scale.

@@ -93,11 +93,16 @@ TEST_F(RunControl, ApplyUsesEachDevicesOwnDesiredSetpoint) {
     EXPECT_EQ(Device(QStringLiteral("COMY")).ControlMode, dcmDirect);
     EXPECT_EQ(View.Row(QStringLiteral("COMX"))->Cells[dlcState], QStringLiteral("Direct"));
 
+    // The new time origin starts each device's line anew.
+    ASSERT_EQ(View.FlowPoints.size(), 2);
+    EXPECT_TRUE(View.FlowPoints[0].Clear && View.FlowPoints[1].Clear);
+
     // A second Apply keeps the start time, so the graph goes on.
     const TMonotonicTime started = Device(QStringLiteral("COMX")).FlowStartTime;
     Clock.AdvanceSeconds(30);
     Core.ButtonApplyFlowClick();
     EXPECT_DOUBLE_EQ(Device(QStringLiteral("COMX")).FlowStartTime, started);
+    EXPECT_EQ(View.FlowPoints.size(), 2);
     EXPECT_TRUE(Messages.Messages().isEmpty());
 }
 

@@ -100,6 +100,40 @@ TEST_F(Shutdown, ASimulatedControllerStopsAndAResetDeviceCanBeConfiguredAgain) {
     ExpectUnconfigured();
 }
 
+// Reset and close stop a running experiment only when the operator says so.
+TEST_F(Shutdown, RunningDevicesAreStoppedOnlyAfterTheOperatorAgrees) {
+    Configure(QStringLiteral("COMX"));
+    Configure(QStringLiteral("COMY"));
+    // Configured and idle, or direct at 0: nothing runs, nothing is asked.
+    Row(QStringLiteral("COMY")).ControlMode = dcmDirect;
+    EXPECT_TRUE(Core.FormCloseQuery());
+    EXPECT_TRUE(Messages.Questions().isEmpty());
+
+    Row(QStringLiteral("COMX")).ControlMode = dcmSegment;
+    Row(QStringLiteral("COMY")).Setpoint_pct = 20;
+    Messages.SetAnswer(false);
+    EXPECT_FALSE(Core.FormCloseQuery());
+    Core.Resetsoftware1Click();
+    ASSERT_EQ(Messages.Questions().size(), 2);
+    EXPECT_EQ(Messages.Questions()[0],
+              QStringLiteral("2 devices are running (a segment program or a direct "
+                             "setpoint): closing the window stops them.\n\nClose anyway?"));
+    EXPECT_TRUE(
+        Messages.Questions()[1].endsWith(QStringLiteral("\"Reset Devices\" stops them.\n\nReset anyway?")));
+    // No: everything goes on as it was.
+    EXPECT_TRUE(Row(QStringLiteral("COMX")).Configured());
+    EXPECT_TRUE(Row(QStringLiteral("COMY")).Configured());
+    EXPECT_TRUE(LogFiles().isEmpty());
+
+    Row(QStringLiteral("COMX")).ControlMode = dcmIdle;
+    Messages.SetAnswer(true);
+    Core.Resetsoftware1Click();
+    EXPECT_TRUE(Messages.Questions().last().startsWith(QStringLiteral("1 device is running ")));
+    EXPECT_TRUE(Messages.Questions().last().contains(QStringLiteral(" stops it.")));
+    EXPECT_EQ(LogFiles(), QStringList{QStringLiteral("2024-07-31 14_05 log ResetDevicesClick.txt")});
+    ExpectUnconfigured();
+}
+
 TEST_F(Shutdown, APumpIsStoppedBeforeItsThreadIsFreed) {
     const QString port = StartPump(QStringLiteral("pump"));
     ASSERT_TRUE(Core.ApplyConfiguration(port));

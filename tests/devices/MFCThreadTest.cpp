@@ -157,6 +157,30 @@ TEST_F(MFCThreadTest, ChangedSetpointReachesTheControllerAsCountsOnce) {
     }
 }
 
+// A controller that answers but keeps its old setpoint: every poll after a send counts, and the
+// count ends once a poll shows the setpoint sent. A ramp, taken step by step, never counts.
+TEST_F(MFCThreadTest, PollsThatDoNotShowTheSetpointSentAreCounted) {
+    StartEmulator();
+    StartThread(50);
+    ASSERT_TRUE(WaitForFreshStatus(FirstStatusTimeoutMs));
+    ASSERT_TRUE(WaitForSetpointCount(32000));
+    for (int step = 1; step <= 5; ++step) {
+        fThread->GUIOut.DeviceStatus.Setpoint_pct = 50 + step;
+        ASSERT_TRUE(WaitForSetpointCount(32000 + 640 * step));
+        EXPECT_EQ(fThread->GUIIn.SetpointMisses, 0) << step;
+    }
+
+    ASSERT_TRUE(fEmulator.Control("mfc1 ignoresetpoints"));
+    fThread->GUIOut.DeviceStatus.Setpoint_pct = 20;
+    ASSERT_TRUE(WaitUntil([&] { return fThread->GUIIn.SetpointMisses >= 3; }, CyclesTimeoutMs));
+    EXPECT_EQ(Status().SetpointFromDevice, 32000 + 640 * 5);
+    EXPECT_GE(CountReceived("A12800\r"), 3) << "sent again and again";
+
+    ASSERT_TRUE(fEmulator.Control("mfc1 clear"));
+    ASSERT_TRUE(WaitUntil([&] { return fThread->GUIIn.SetpointMisses == 0; }, CyclesTimeoutMs));
+    EXPECT_EQ(Status().SetpointFromDevice, 12800);
+}
+
 // A worker quicker than the first engine tick must not select gas 0 or send a setpoint.
 TEST_F(MFCThreadTest, NothingIsSelectedOrSetBeforeTheUserInterfaceSaysWhatItWants) {
     StartEmulator();

@@ -3,6 +3,7 @@
 #include "common/WaitUntil.h"
 
 #include <QFileInfo>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +93,20 @@ TEST_F(EmulatorFaults, IgnoredSetpointsAreAnsweredButNotFollowed) {
     EXPECT_EQ(AskMfc(), Frame);
 }
 
+// An empty cylinder or a closed line: the controller holds the setpoint it was given, but the
+// flow falls to nothing, and comes back once gas is there again.
+TEST_F(EmulatorFaults, NoFlowTakesTheSetpointButDeliversNoGas) {
+    const auto fields = [&] { return QString::fromLatin1(AskMfc()).split(' ', Qt::SkipEmptyParts); };
+    const auto massFlow = [&] { return fields().value(4).toDouble(); };
+    ASSERT_TRUE(emu.Control("mfc1 noflow"));
+    EXPECT_TRUE(mfc.Exchange("A25\r", AlicatEnd).startsWith("A "));
+    EXPECT_FALSE(WaitUntil([&] { return massFlow() > 1.0; }, 1500)) << "five time constants of the valve";
+    EXPECT_DOUBLE_EQ(fields().value(5).toDouble(), 25.0) << "the setpoint was taken";
+
+    ASSERT_TRUE(emu.Control("mfc1 clear"));
+    EXPECT_TRUE(WaitUntil([&] { return std::abs(massFlow() - 25.0) < 0.5; }, 3000));
+}
+
 TEST_F(EmulatorFaults, UnplugRemovesThePortAndClearPlugsItBack) {
     ASSERT_TRUE(emu.Control("mfc1 unplugafter=200"));
     EXPECT_EQ(AskMfc(), Frame);
@@ -119,9 +134,10 @@ TEST(EmulatorFaultOptions, FaultsFromTheCommandLine) {
 TEST(EmulatorFaultOptions, RefusedOptions) {
     TEmulatorProcess emu;
     ASSERT_TRUE(emu.Start({"--mfc", "mfc1", "--pump", "pump"})) << emu.ErrorString().toStdString();
-    for (const char* line : {"mfc1 busy", "pump status=MOV", "mfc1 overload", "pump ignoresetpoints",
-                             "mfc1 idmodel=maybe", "mfc1 bogus", "mfc1 delay=-5", "mfc1 dropevery=x",
-                             "mfc1 gas=1001", "mfc1 fullscale=0", "nothere silent", "mfc1"})
+    for (const char* line :
+         {"mfc1 busy", "pump status=MOV", "mfc1 overload", "pump ignoresetpoints", "pump noflow",
+          "mfc1 idmodel=maybe", "mfc1 bogus", "mfc1 delay=-5", "mfc1 dropevery=x", "mfc1 gas=1001",
+          "mfc1 fullscale=0", "nothere silent", "mfc1"})
         EXPECT_FALSE(emu.Control(line)) << line;
     EXPECT_TRUE(emu.Control("mfc1 delay=5,garble")) << "a comma list applies every option";
     EXPECT_TRUE(emu.Control(emu.Port("pump") + " clear")) << "the full path works as well";

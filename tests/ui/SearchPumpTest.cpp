@@ -132,8 +132,9 @@ void SearchPumpTest::PumpConfigurationChecksFluidAndSyringe() {
     // A configured pump is not for the tools.
     emulator.ClearTranscript();
     QTest::mouseClick(f.Button("ButtonChangeSyringe"), Qt::LeftButton);
-    QCOMPARE(f.Messages(),
-             QStringList{QStringLiteral("Cannot perform on already configured and running pump")});
+    QCOMPARE(f.Messages().size(), 1);
+    QVERIFY(f.Messages().first().startsWith(
+        QStringLiteral("Cannot perform on already configured and running pump\n")));
     QVERIFY(!AnyFrameContains(emulator.Received("pump"), QStringLiteral("V4000")));
 }
 

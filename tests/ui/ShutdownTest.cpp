@@ -15,6 +15,7 @@ private slots:
     void ResetWithoutConfiguredDevices();
     void ResetStopsTheThreadAndFreesItsLed();
     void CloseSavesTheDataLogAndStops();
+    void CloseAsksWhileADeviceRuns();
 
 private:
     static QStringList LogFiles(const TWindowFixture& f) {
@@ -109,6 +110,31 @@ void ShutdownTest::CloseSavesTheDataLogAndStops() {
     QCOMPARE(LogFiles(f), (QStringList{QStringLiteral("2024-07-31 14_05 log OnClose.png"),
                                        QStringLiteral("2024-07-31 14_05 log OnClose.txt")}));
     QVERIFY(!f.Window->Core().TimerEngine().isActive());
+}
+
+// A running experiment is not stopped by a close the operator did not mean.
+void ShutdownTest::CloseAsksWhileADeviceRuns() {
+    TWindowFixture f;
+    f.Configure(0);
+    f.ClickDevice(0);
+    TWindowFixture::Type(f.Edit("RtDoubleEditDirectControlDesiredFlow"), QStringLiteral("30"));
+    QTest::mouseClick(f.Button("ButtonApplyFlow"), Qt::LeftButton);
+    QCOMPARE(f.Cell(0, TDeviceListView::colState), QStringLiteral("Direct"));
+
+    f.Captured.SetAnswer(false);
+    QVERIFY(!f.Window->close());
+    QCOMPARE(f.Captured.Questions().size(), 1);
+    QVERIFY(f.Captured.Questions().first().startsWith(QStringLiteral("1 device is running")));
+    QVERIFY(f.Window->isVisible());
+    QCOMPARE(f.Cell(0, TDeviceListView::colState), QStringLiteral("Direct"));
+    QVERIFY(LogFiles(f).isEmpty());
+
+    f.Captured.SetAnswer(true);
+    QVERIFY(f.Window->close());
+    QCOMPARE(f.Captured.Questions().size(), 2);
+    QCOMPARE(f.Cell(0, TDeviceListView::colState), QStringLiteral("Unknown"));
+    QCOMPARE(LogFiles(f), (QStringList{QStringLiteral("2024-07-31 14_05 log OnClose.png"),
+                                       QStringLiteral("2024-07-31 14_05 log OnClose.txt")}));
 }
 
 QTEST_MAIN(ShutdownTest)

@@ -221,9 +221,9 @@ QByteArray TAlicatEmulator::Setpoint(double value) {
 }
 
 QByteArray TAlicatEmulator::StatusFrame() {
-    fFlow.Advance(EmulatorSeconds());
+    fFlow.SetBlocked(Faults().NoFlow, EmulatorSeconds());
     const double fs = fFullScale_smlpm;
-    const bool still = fFlow.Setpoint() <= 0.0 && fFlow.Flow() < NoiseFraction;
+    const bool still = (fFlow.Setpoint() <= 0.0 || Faults().NoFlow) && fFlow.Flow() < NoiseFraction;
     const double flow = still ? 0.0 : fFlow.Flow() + Noise(NoiseFraction);
     const int decimals = FlowDecimals(fs);
 

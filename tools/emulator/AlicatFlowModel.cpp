@@ -9,7 +9,7 @@ void TAlicatFlowModel::Advance(double now_s) {
         return;
     }
     const double dt = now_s - fLast_s;
-    const double target = std::clamp(fSetpoint, 0.0, MaxFlowFraction);
+    const double target = fBlocked ? 0.0 : std::clamp(fSetpoint, 0.0, MaxFlowFraction);
     const double decay = std::exp(-dt / TimeConstant_s);
     // Exact integral of the exponential approach over dt, so the poll rate does not matter.
     fTotal += (target * dt + (fFlow - target) * TimeConstant_s * (1.0 - decay)) / 60.0;
@@ -20,6 +20,11 @@ void TAlicatFlowModel::Advance(double now_s) {
 void TAlicatFlowModel::SetSetpoint(double fraction, double now_s) {
     Advance(now_s);
     fSetpoint = fraction;
+}
+
+void TAlicatFlowModel::SetBlocked(bool blocked, double now_s) {
+    Advance(now_s);
+    fBlocked = blocked;
 }
 
 void TAlicatFlowModel::Reset(double now_s) {

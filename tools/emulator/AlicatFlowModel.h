@@ -11,6 +11,9 @@ public:
     // Brings the flow and the totaliser up to time now_s (seconds on a monotonic clock).
     void Advance(double now_s);
     void SetSetpoint(double fraction, double now_s);
+    // No gas reaches the valve: the flow falls to 0 whatever the setpoint, and comes back with
+    // the usual lag once gas is there again.
+    void SetBlocked(bool blocked, double now_s);
     double Setpoint() const { return fSetpoint; }
     double Flow() const { return fFlow; }
     // Integrated flow in full-scale minutes (multiply by the full scale in mL/min for mL).
@@ -22,4 +25,5 @@ private:
     double fFlow = 0.0;
     double fTotal = 0.0;
     double fLast_s = -1.0;
+    bool fBlocked = false;
 };

@@ -70,6 +70,8 @@ QString Usage() {
         "  silent  garble  cut  delay=MS  dropevery=N  unplugafter=MS  clear\n"
         "  status=CODE[ CODE]  (MFC: codes appended to status frames)\n"
         "  ignoresetpoints     (MFC: setpoints answered but lost, as when a command is lost)\n"
+        "  noflow              (MFC: setpoints taken, but no gas flows, as with an empty\n"
+        "                       cylinder or a closed line)\n"
         "  busy                (pump: stays busy, refuses every command)\n"
         "  overload            (pump: stops with a syringe overload, reported and refusing\n"
         "                       commands until \"clear\" and an initialisation)\n"

@@ -60,10 +60,12 @@ bool ApplyFaultOption(TFaults& faults, const QString& option, TInstrumentKind ki
         faults.Busy = true;
     } else if (key == "ignoresetpoints" && !hasValue && kind == TInstrumentKind::MFC) {
         faults.IgnoreSetpoints = true;
+    } else if (key == "noflow" && !hasValue && kind == TInstrumentKind::MFC) {
+        faults.NoFlow = true;
     } else if (key == "overload" && !hasValue && kind == TInstrumentKind::Pump) {
         faults.Overload = true;
     } else if ((key == "status" && kind == TInstrumentKind::Pump) ||
-               (key == "ignoresetpoints" && kind == TInstrumentKind::Pump) ||
+               ((key == "ignoresetpoints" || key == "noflow") && kind == TInstrumentKind::Pump) ||
                ((key == "busy" || key == "overload") && kind == TInstrumentKind::MFC)) {
         error = "\"" + key + "\" does not apply to a " +
                 (kind == TInstrumentKind::MFC ? "mass-flow controller" : "pump");

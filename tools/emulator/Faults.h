@@ -13,6 +13,7 @@ struct TFaults {
     int UnplugAfterMs = -1;       // the port disappears this long after the fault is set (-1: never)
     QStringList StatusCodes;      // MFC: codes appended to every status frame
     bool IgnoreSetpoints = false; // MFC: setpoints are answered but never reach the valve
+    bool NoFlow = false;          // MFC: takes setpoints, but no gas comes (empty cylinder, closed line)
     bool Busy = false;            // pump: reports busy whatever it does
     bool Overload = false;        // pump: stops with a syringe overload that stays until re-initialised
 };

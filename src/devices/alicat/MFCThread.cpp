@@ -90,6 +90,7 @@ void TMFCThread::ControllerCycle() {
     if (closing) {
         ThreadIn.DeviceStatus.Setpoint_pct = 0;
         MFC->ApplySetpoint_pct(ThreadIn.DeviceStatus);
+        fSentCount = 0.0;
         if (isInterruptionRequested())
             return;
     }
@@ -112,6 +113,7 @@ void TMFCThread::ControllerCycle() {
         ThreadOut.DeviceStatus.DataTime = MonotonicNow();
         ThreadOut.DeviceStatus.MaxFlowgpm = MFC->MaxFlow_gpm;
         fZeroConfirmed = status.SetpointFromDevice == 0;
+        NoteSetpointShown(status.SetpointFromDevice);
         if (ThreadIn.ToTerminate) {
             // Stopped only when the controller shows it holds 0; otherwise "A0" goes out again.
             if (fZeroConfirmed) {
@@ -141,10 +143,24 @@ void TMFCThread::ApplyWantedSetpoint(const TAlicatData& status) {
     // Compare with the whole count the driver sends, not the fractional one: the controller
     // can only hold whole counts, and a fraction would have the setpoint re-sent every cycle.
     const double wantedCount = std::nearbyint(wanted_pct * CountsFullScale / 100.0);
-    if (std::abs(wantedCount - status.SetpointFromDevice) <= 1.0 / CountsFullScale)
+    if (std::abs(wantedCount - status.SetpointFromDevice) <= 1.0 / CountsFullScale) {
         Log(Name + " Setpoint data upto date");
-    else
+        ThreadOut.SetpointMisses = 0;
+    } else {
         MFC->ApplySetpoint_pct(ThreadIn.DeviceStatus);
+        fSentCount = wantedCount;
+    }
+}
+
+void TMFCThread::NoteSetpointShown(double heldCount) {
+    if (!fSentCount)
+        return;
+    // The controller holds whole counts: what it shows is what it took, or it took nothing.
+    if (std::abs(heldCount - std::nearbyint(*fSentCount)) < 0.5)
+        ThreadOut.SetpointMisses = 0;
+    else
+        ++ThreadOut.SetpointMisses;
+    fSentCount.reset();
 }
 
 void TMFCThread::Log(const QString& text) const {

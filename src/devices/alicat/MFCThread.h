@@ -5,6 +5,7 @@
 #include "devices/alicat/AlicatData.h"
 
 #include <QString>
+#include <optional>
 
 class TAlicatMFC;
 
@@ -23,6 +24,10 @@ struct TThreadData {
     bool SetpointGiven = false;
     // Outward: how the controller's line behaved in the last cycle.
     TCommState CommState = csAnswering;
+    // Outward: polls in a row that followed a setpoint sent and showed the controller holding
+    // another one (a lost or ignored command); 0 once a poll shows what was sent, or no send
+    // was needed.
+    int SetpointMisses = 0;
 };
 
 // Writes "Initialization" to the "ThreadMFC" category once per run. Start-up calls it; the
@@ -72,7 +77,12 @@ private:
     void ApplyWantedSetpoint(const TAlicatData& status);
     void Log(const QString& text) const;
 
+    // Counts the next poll against the setpoint count sent before it.
+    void NoteSetpointShown(double heldCount);
+
     // The last good poll showed the controller at setpoint 0 (initialisation leaves it there);
     // false after a failed poll, so that a wanted 0 keeps going out until a poll confirms it.
     bool fZeroConfirmed = true;
+    // The setpoint count sent in this cycle, which the next good poll should show.
+    std::optional<double> fSentCount;
 };

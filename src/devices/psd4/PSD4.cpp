@@ -69,6 +69,23 @@ bool TPSD4::Connect(const QString& aCOMPort) {
     return false;
 }
 
+bool TPSD4::ConnectAnyState(const QString& aCOMPort) {
+    fCOM = std::make_unique<TSerialPort>();
+    fCOM->SetPort(aCOMPort);
+    const TSerialResponse r = fCOM->Send2(kIdentifyRequest, true);
+    if (!r.Status.isEmpty() || !IsPumpReply(r.Response))
+        return false;
+    pState = ps_Connected;
+    SetStatus(r);
+    LastCommState = CommStateOfReply(r, pState);
+    return true;
+}
+
+void TPSD4::MovePortToThread(QThread* Thread) {
+    if (fCOM && fCOM->thread() != Thread)
+        fCOM->moveToThread(Thread);
+}
+
 bool TPSD4::SendCommand(const QString& aCommand, TSerialResponse& aResponse, bool aWantAnswer) {
     const QString frame = QLatin1Char('/') + pAddressASCII + aCommand + QLatin1Char('\r');
     aResponse.Init();

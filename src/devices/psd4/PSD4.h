@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QThread;
 class TSerialPort;
 
 // Told before every query of a wait for the pump how many seconds of its limit are left; a
@@ -34,6 +35,12 @@ public:
     // Opens the driver on a port and asks the pump to identify itself; true when a ready pump
     // answered.
     bool Connect(const QString& aCOMPort);
+    // Connect for a pump being brought back: true when a pump answered at all, busy or stopped
+    // on an error that only an initialisation clears; State and Busy then follow its answer.
+    bool ConnectAnyState(const QString& aCOMPort);
+    // The port object belongs to Thread from now on (call on the thread it belongs to now):
+    // a driver made on a helper thread is handed to the thread that goes on using it.
+    void MovePortToThread(QThread* Thread);
     // Sends "/" + address + aCommand + CR. True when an answer was wanted, the pump state was
     // defined and the exchange ran (the answer's status character then updates State and
     // Busy, even after a transport failure); false without a wanted answer or on an
