@@ -64,6 +64,32 @@ TEST_F(FeedObserver, ARowCarriesEachConfiguredDeviceWithItsValueSetpointAndState
     EXPECT_EQ(Feed.Rows.size(), 1);
 }
 
+// The feed's row is the table's row: a device without fresh data is in it, with no value.
+TEST_F(FeedObserver, ADeviceWithoutFreshDataIsInTheRowWithoutValue) {
+    TMFCThread* x = AttachIdleMFCThread(QStringLiteral("COMX"));
+    TMFCThread* y = AttachIdleMFCThread(QStringLiteral("COMY"));
+    ShowGrams(QStringLiteral("COMX"));
+    ShowGrams(QStringLiteral("COMY"));
+    Frame(x, 32000, 1.0);
+    Frame(y, 32000, 1.0);
+    Core.TimerEngineTimer();
+    ASSERT_EQ(Feed.Rows.size(), 1);
+
+    y->GUIIn.CommState = csNoReply;
+    for (int tick = 0; tick < 4; ++tick) {
+        Clock.AdvanceSeconds(1);
+        Frame(x, 32000, 1.0);
+        Core.TimerEngineTimer();
+    }
+    ASSERT_EQ(Feed.Rows.size(), 2);
+    const TFeedRow& row = Feed.Rows.last();
+    ASSERT_EQ(row.Devices.size(), 2);
+    EXPECT_TRUE(row.Devices[0].Value.has_value());
+    EXPECT_EQ(row.Devices[1].Port, QStringLiteral("COMY"));
+    EXPECT_FALSE(row.Devices[1].Value.has_value());
+    EXPECT_EQ(row.Devices[1].State, csNoReply);
+}
+
 TEST_F(FeedObserver, DevicesGoOutAtStartAndAgainOnlyWhenAStatusChanged) {
     ASSERT_EQ(Feed.Started, 1);
     ASSERT_EQ(Feed.Devices.size(), 1);
