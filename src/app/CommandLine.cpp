@@ -35,6 +35,8 @@ TCommandLine ParseCommandLine(const QStringList& Arguments) {
                 line.Error = error;
                 return line;
             }
+        } else if (a == QLatin1String("--verbose")) {
+            line.Verbose = true;
         } else if (a == QLatin1String("--screenshot") && i + 1 < Arguments.size()) {
             line.Screenshot = Arguments[++i];
         } else {
@@ -61,6 +63,7 @@ QString HelpText() {
         "Options:\n"
         "  -h, --help           Show this help and exit.\n"
         "  -v, --version        Show the version and exit.\n"
+        "  --verbose            Write the developer diagnostics to standard error.\n"
         "  --screenshot FILE    Save a picture of the window once it has settled, then close\n"
         "                       the program (developer aid).\n"
         "  Qt's own options (-platform NAME, -style NAME, ...) are accepted too.\n"

@@ -9,9 +9,10 @@
 struct TCommandLine {
     enum TAction { caRun, caHelp, caVersion, caError };
     TAction Action = caRun;
-    QString Screenshot; // --screenshot FILE
-    TFeedOptions Feed;  // --mqtt-...
-    QString Error;      // caError: what was wrong
+    QString Screenshot;   // --screenshot FILE
+    bool Verbose = false; // --verbose: developer diagnostics on standard error
+    TFeedOptions Feed;    // --mqtt-...
+    QString Error;        // caError: what was wrong
 };
 
 // Help and version need no display: they are looked for before the window system starts.

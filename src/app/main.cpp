@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
               QStringLiteral("pelorix: %1 (pelorix --help lists the options)\n").arg(commandLine.Error));
         return 2;
     }
+    if (commandLine.Verbose)
+        EnableVerboseLogging();
     LogInitialization(lcMainForm());
 
     // The program's saved settings: so far only where the live feed publishes.
