@@ -35,6 +35,7 @@ public:
     void ClearGraph(bool) override {}
     bool SaveGraphPicture(const QString&, QString&) override { return true; }
     void DeviceDetailsUI(const TDeviceInfo&) override {}
+    void DeviceRecordChanged(const TDeviceInfo&) override {}
     void SearchProgress(int, int) override {}
     void PumpWaitProgress(int, int) override {}
     void InitializeProgress(int, int) override {}

@@ -197,3 +197,21 @@ QString FormatFloat(const QString& pattern, double value, QChar separator) {
     }
     return out;
 }
+
+QString ShownValue(double value) {
+    if (!std::isfinite(value))
+        return NonFinite(value);
+    if (value == 0)
+        return QStringLiteral("0");
+    const TDecimal d = ToDecimal(value);
+    // d.pointPos digits stand before the point; the rest of the five go after it.
+    const int decimals = std::max(0, ShownSignificantDigits - d.pointPos);
+    QString out = FormatFloat(QStringLiteral("0.") + QString(decimals, QLatin1Char('#')), value);
+    if (out.endsWith(DecimalSeparator()))
+        out.chop(1);
+    return out == QLatin1String("-0") ? QStringLiteral("0") : out;
+}
+
+QString ShownPercent(double value) {
+    return FormatFloat(QStringLiteral("0.00"), value);
+}

@@ -225,6 +225,8 @@ private:
 
     // The feed: device status when it changed, a written row, log pane text line by line.
     void FeedDevicesStep();
+    // Tells the view about every record whose shown fields changed since the last tick.
+    void RecordViewsStep();
     void FeedRow(const TDataRow& Row);
     void FeedLogText(const QString& Text);
 
@@ -291,6 +293,8 @@ private:
     TMonotonicTime fLastDataSave = 0;
     bool fAutoScrollToLastLine = true;
     bool fSearchDone = false;
+    bool fPortPermissionShown = false;     // the dialout pop-up came this run
+    QHash<QString, QString> fShownRecords; // by port: what the views last showed of the record
     bool fInTick = false;
     bool fTerminating = false;
     bool fEngineWasActive = false;

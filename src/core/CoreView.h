@@ -64,6 +64,9 @@ public:
 
     // Shows a record in the window's controls and its device-list row.
     virtual void DeviceDetailsUI(const TDeviceInfo& Device) = 0;
+    // Something the views show of a record changed (full scale read, state, unit, fault...):
+    // the views that show it follow, leaving what the operator is typing alone.
+    virtual void DeviceRecordChanged(const TDeviceInfo& Device) = 0;
     // Progress of long instrument work, for the status bar. The device search is about to ask
     // port PortNumber (from 1) of PortCount.
     virtual void SearchProgress(int PortNumber, int PortCount) = 0;

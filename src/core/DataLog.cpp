@@ -5,8 +5,12 @@
 #include <QFileInfo>
 
 QString TCore::FlowDataSave(bool ForceSave, const QString& Suffix) {
+    // A file without a data row tells nobody anything (the table only ever gets its header
+    // lines together with a row).
+    if (fMemoData.IsBlank())
+        return {};
     const TMonotonicTime now = MonotonicNow();
-    const bool due = !fMemoData.IsBlank() && fLastDataSave + 1.0 / MinutesPerDay < now;
+    const bool due = fLastDataSave + 1.0 / MinutesPerDay < now;
     if (!ForceSave && !due)
         return {};
     // Only the engine's own minute saves are periodic; every forced save gets a file of its own.

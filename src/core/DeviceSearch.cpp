@@ -66,7 +66,7 @@ void TCore::Searchdevices1Click() {
             // is read from the controller itself once it is configured, never assumed.
             const double fullScale = FullScaleFromIdentification(details);
             if (fullScale > 0)
-                fView.MM(QStringLiteral("Full scale: ") + FloatToStr(fullScale) + QStringLiteral(" ml/min"));
+                fView.MM(QStringLiteral("Full scale: ") + ShownValue(fullScale) + QStringLiteral(" ml/min"));
             else
                 fView.MM(QStringLiteral("Full scale not in the identification; it is read from the "
                                         "controller once the device is configured"));
@@ -104,8 +104,11 @@ void TCore::Searchdevices1Click() {
     fDataCsv.Close(); // the found devices begin a new run
     fView.DataTableCleared();
     if (!denied.isEmpty()) {
+        // The pop-up once a run; later searches only note it in the log pane.
         fView.MM(PortPermissionMessage(denied));
-        ShowMessage(PortPermissionMessage(denied));
+        if (!fPortPermissionShown)
+            ShowMessage(PortPermissionMessage(denied));
+        fPortPermissionShown = true;
     }
 }
 

@@ -64,6 +64,7 @@ void TCore::TimerEngineTimer() {
     FlowDataSave(false, QStringLiteral("auto"));
     fView.MemoSegmentsUpdate();
     FeedDevicesStep();
+    RecordViewsStep();
 
     const qint64 remaining = GeneralLedMinimum_ms - tickStart.elapsed();
     if (remaining > 0) {
@@ -147,7 +148,7 @@ void TCore::UpdateFullScale(TDeviceInfo& Row, double MaxFlow_gpm) {
         return;
     Row.FlowUnitDevice.SetGasFlowMax(device.GasFlowValue);
     fView.MM(QStringLiteral("Full scale of ") + Row.NameRole + QStringLiteral(" on ") + Row.COMPort +
-             QStringLiteral(": ") + FloatToStr(device.GasFlowValue) + QStringLiteral(" ml/min"));
+             QStringLiteral(": ") + ShownValue(device.GasFlowValue) + QStringLiteral(" ml/min"));
 }
 
 void TCore::PumpStep(TDeviceInfo& Row, TTick& Tick) {

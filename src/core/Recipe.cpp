@@ -29,13 +29,12 @@ bool IsPortCharacter(QChar c) {
 }
 
 // Assigns the error of every character that does not belong where it stands; false if any.
-bool CheckCharacters(QStringView line, int lineNumber, QString& errorText) {
+// The port item is the first PortLength characters after the leading blanks.
+bool CheckCharacters(QStringView line, int lineNumber, qsizetype portLength, QString& errorText) {
     qsizetype portBegin = 0;
     while (portBegin < line.size() && line[portBegin] == QLatin1Char(' '))
         ++portBegin;
-    qsizetype portEnd = line.indexOf(QLatin1Char(' '), portBegin);
-    if (portEnd < 0)
-        portEnd = line.size();
+    const qsizetype portEnd = qMin(line.size(), portBegin + portLength);
     bool clean = true;
     for (qsizetype i = 0; i < line.size(); ++i) {
         const QChar c = line[i];
@@ -51,14 +50,6 @@ bool CheckCharacters(QStringView line, int lineNumber, QString& errorText) {
         clean = false;
     }
     return clean;
-}
-
-// The items of a line: trimmed, then cut at every single blank (two blanks make an empty item).
-QStringList RecipeItems(QStringView line) {
-    const QStringView trimmed = TrimBlanks(line);
-    if (trimmed.isEmpty())
-        return {};
-    return trimmed.toString().split(QLatin1Char(' '));
 }
 
 QString Fixed(const char* pattern, double value) {
@@ -113,18 +104,22 @@ QString PumpComponent(const TDeviceInfo& device, double setpoint, TGasItem& gas)
 // One non-empty line; a summary and gas when it describes a flow, else an error assigned.
 void EvaluateLine(QStringView line, int n, const TDevicesLocal& devices, QString& report, TGasItem& mixture,
                   QString& errorText) {
-    if (!CheckCharacters(line, n, errorText))
+    const QStringList items = RecipeLineItems(line, devices);
+    if (!CheckCharacters(line, n, items.value(0).size(), errorText))
         return;
-    const QStringList items = RecipeItems(line);
     if (items.size() < 2 || items.size() > 3) {
         errorText = QStringLiteral("Recipe has less than 2 or more than 3 items on line: ") +
                     QString::number(n) + CRLF;
         errorText += QStringLiteral(" => Unable to determine meaning") + CRLF;
         return;
     }
-    const int index = RecipeDeviceIndex(devices, items[0]);
+    QStringList fitting;
+    const int index = RecipeDeviceIndex(devices, items[0], &fitting);
     if (index < 0) {
-        errorText = QStringLiteral("No device on port: ") + items[0] + CRLF;
+        errorText = fitting.size() > 1 ? QStringLiteral("The name ") + items[0] +
+                                             QStringLiteral(" fits several devices, write one of: ") +
+                                             fitting.join(QStringLiteral(", ")) + CRLF
+                                       : QStringLiteral("No device on port: ") + items[0] + CRLF;
         return;
     }
     double setpoint = 0;
@@ -206,9 +201,28 @@ void AddMixtureReport(const TGasItem& mixture, QStringList& lines) {
     }
 }
 
+// The pure gases with their mole fractions: percent, or ppm for traces below 0.1 %.
+void AddMoleFractions(const TGasItem& mixture, double total_gmin, QStringList& lines) {
+    TGasItem flat;
+    mixture.Clone(flat);
+    flat.Components.clear();
+    AppendElementalComponents(mixture, flat);
+    PopulateComponentPartialPressures(flat);
+    lines << QStringLiteral("Mixture (mole fractions):");
+    for (const TGasItem& component : flat.Components) {
+        const double fraction = component.PartialPressure;
+        const QString shown = fraction >= 0.001 ? ShownPercent(fraction * 100.0) + QStringLiteral(" %")
+                                                : ShownValue(fraction * 1e6) + QStringLiteral(" ppm");
+        lines << QStringLiteral("  ") + component.NameShort.leftJustified(12) + shown.rightJustified(12);
+    }
+    lines << QStringLiteral("  Total flow ") + ShownValue(total_gmin) + QStringLiteral(" g/min");
+}
+
 } // namespace
 
-int RecipeDeviceIndex(const TDevicesLocal& Devices, const QString& Port) {
+int RecipeDeviceIndex(const TDevicesLocal& Devices, const QString& Port, QStringList* Fitting) {
+    if (Fitting)
+        Fitting->clear();
     const int exact = Devices.DeviceIndexByPort(Port);
     if (exact >= 0)
         return exact;
@@ -217,7 +231,41 @@ int RecipeDeviceIndex(const TDevicesLocal& Devices, const QString& Port) {
     for (int i = 0; i < Devices.Count(); ++i)
         if (PortName(Devices[i].COMPort).compare(wanted, Qt::CaseInsensitive) == 0)
             return i;
-    return -1;
+    // The name the device list shows; it must point at one device only.
+    int found = -1;
+    QStringList fitting;
+    for (int i = 0; i < Devices.Count(); ++i) {
+        // Compared whole: a short name may hold blanks, which PortName would cut at.
+        if (PortShortName(Devices[i].COMPort).compare(Port.trimmed(), Qt::CaseInsensitive) != 0)
+            continue;
+        found = i;
+        fitting.append(Devices[i].COMPort);
+    }
+    if (Fitting)
+        *Fitting = fitting;
+    return fitting.size() == 1 ? found : -1;
+}
+
+QStringList RecipeLineItems(QStringView Line, const TDevicesLocal& Devices) {
+    const QString trimmed = TrimBlanks(Line).toString();
+    if (trimmed.isEmpty())
+        return {};
+    // A short name with blanks in it ("FTDI FT232R USB UART A10K") is one item: the longest
+    // such name the line starts with.
+    QString port;
+    for (int i = 0; i < Devices.Count(); ++i) {
+        const QString name = PortShortName(Devices[i].COMPort);
+        if (name.contains(QLatin1Char(' ')) && name.size() > port.size() &&
+            trimmed.startsWith(name, Qt::CaseInsensitive) &&
+            (trimmed.size() == name.size() || trimmed.at(name.size()) == QLatin1Char(' ')))
+            port = trimmed.left(name.size());
+    }
+    if (port.isEmpty())
+        return trimmed.split(QLatin1Char(' '));
+    QStringList items{port};
+    if (trimmed.size() > port.size())
+        items += trimmed.mid(port.size() + 1).split(QLatin1Char(' '));
+    return items;
 }
 
 bool ParseRecipe(const QString& Recipe, const TDevicesLocal& Devices, QString& Report, TGasItem& Mixture,
@@ -263,6 +311,64 @@ TRecipeEvaluation EvaluateRecipe(const QString& Recipe, const QString& MixtureNa
     }
     result.Text = lines.join(QLatin1Char('\n'));
     result.Messages = messages.Messages();
+    return result;
+}
+
+TRecipeEvaluation EvaluateShares(const QList<TDeviceShare>& Shares, const QString& MixtureName,
+                                 const TDevicesLocal& Devices) {
+    TRecipeEvaluation result;
+    TOperatorMessageCapture messages;
+    TGasItem mixture;
+    mixture.Init();
+    mixture.NameShort = MixtureName;
+    QStringList lines{QStringLiteral("Devices:")};
+    double total_gmin = 0;
+    for (const TDeviceShare& share : Shares) {
+        const int index = Devices.DeviceIndexByPort(share.Port);
+        if (index < 0)
+            continue;
+        const TDeviceInfo& device = Devices[index];
+        const QString name = QStringLiteral("  ") + PortShortName(device.COMPort) + QStringLiteral(": ");
+        TGasItem gas;
+        if (!TryGetGas_ID(device.FluidID, gas)) {
+            lines << name + QStringLiteral("no gas chosen (configure the device), not in the mixture");
+            continue;
+        }
+        QString errorText;
+        try {
+            if (IsMFC(device.DevType))
+                MFCComponent(device, share.Setpoint_pct, gas, errorText);
+            else if (device.DevType == dtPump)
+                PumpComponent(device, share.Setpoint_pct, gas);
+        } catch (const EGasError& error) {
+            errorText = error.Message();
+        }
+        if (!errorText.isEmpty()) {
+            lines << name + gas.NameShort + QStringLiteral(", not in the mixture: ") + errorText.trimmed();
+            continue;
+        }
+        lines << name + gas.NameShort + QStringLiteral(", ") + share.FlowText + QStringLiteral(" (") +
+                     ShownValue(gas.MassFlow_gmin) + QStringLiteral(" g/min)");
+        total_gmin += gas.MassFlow_gmin;
+        DistributeMassFlow(gas);
+        mixture.Components.append(gas);
+    }
+    lines << QString();
+    result.Valid = true;
+    if (!(total_gmin > 0)) {
+        lines << QStringLiteral("No flow at this moment: there is no mixture to show.");
+    } else {
+        try {
+            AddMoleFractions(mixture, total_gmin, lines);
+            lines << QString();
+            AddMixtureReport(mixture, lines);
+        } catch (const EGasError& error) {
+            lines << error.Message();
+        }
+    }
+    // What would have been a message belongs in the report here.
+    lines += messages.Messages();
+    result.Text = lines.join(QLatin1Char('\n'));
     return result;
 }
 

@@ -11,9 +11,14 @@
 // device table into a mixture of the devices' gases and into the Mixtures tab's report.
 
 // The row of the device a recipe names: the port as written (trimmed) first, then ignoring
-// case, so "comx" finds COMX and a lower-case device path is still found as written. -1 when
-// no row matches.
-int RecipeDeviceIndex(const TDevicesLocal& Devices, const QString& Port);
+// case, so "comx" finds COMX and a lower-case device path is still found as written, then the
+// short name the device list shows ("mfc50" for /tmp/bench/mfc50). -1 when no row matches or
+// when the short name fits several devices; Fitting then lists their ports.
+int RecipeDeviceIndex(const TDevicesLocal& Devices, const QString& Port, QStringList* Fitting = nullptr);
+
+// The items of a recipe line: trimmed, then cut at every single blank (two blanks make an
+// empty item); a device's short name that holds blanks stays one item.
+QStringList RecipeLineItems(QStringView Line, const TDevicesLocal& Devices);
 
 // Evaluates Recipe line by line. Accepted lines add their gas (mass flow set from the setpoint,
 // a mixture's components distributed) to Mixture.Components and a summary line to Report.
@@ -34,6 +39,21 @@ struct TRecipeEvaluation {
 // Evaluates a recipe into the result pane's text. Operator messages raised on the way (a gas
 // without molar mass, no flow at all) are collected rather than shown.
 TRecipeEvaluation EvaluateRecipe(const QString& Recipe, const QString& MixtureName,
+                                 const TDevicesLocal& Devices);
+
+// One device's part in a mixture: its setpoint in percent of its full scale and the flow the
+// operator sees for it, as shown (value and unit).
+struct TDeviceShare {
+    QString Port;
+    double Setpoint_pct = 0;
+    QString FlowText;
+};
+
+// The mixture the devices' flows make, reported as the Mixtures tab reports a recipe: a line
+// per device (its gas and flow), then the components, their mole fractions, the volumetric
+// flows and, with a fluid, the humidity. Messages are collected, never shown: this report
+// follows every slider movement.
+TRecipeEvaluation EvaluateShares(const QList<TDeviceShare>& Shares, const QString& MixtureName,
                                  const TDevicesLocal& Devices);
 
 // The whole minute at which "Add" places segments: a time in the displayed unit times the

@@ -57,7 +57,7 @@ void TRecipeTool::ButtonMixSegmentsAddClick(const QString& Recipe, double Time, 
         const QString line = TrimBlanks(recipeLine).toString();
         if (line.isEmpty())
             continue;
-        const QStringList items = line.split(QLatin1Char(' '));
+        const QStringList items = RecipeLineItems(line, fDevices);
         const int index = RecipeDeviceIndex(fDevices, items[0]);
         if (index < 0)
             continue;

@@ -1,12 +1,14 @@
 // The designer: every selected device's setpoint at one moment of its segment program, shown
-// on sliders and flow boxes, with a marker on the graph and a report on the devices' fluids.
+// on sliders and flow boxes, with a marker on the graph and a report on the mixture their flows
+// make.
 // It only displays: no device record, program or device is changed here.
 
+#include "base/NumberFormat.h"
 #include "core/Core.h"
+#include "core/Recipe.h"
 #include "gas/GasError.h"
-#include "gas/GasTable.h"
-#include "gas/MixtureCalc.h"
 #include "segments/SegmentEvaluation.h"
+#include "serial/PortNames.h"
 #include "ui/DesignerTab.h"
 #include "ui/GraphView.h"
 #include "ui/HelpHook.h"
@@ -19,7 +21,7 @@
 #include <cmath>
 #include <limits>
 
-// Port, fluid and, for an MFC, the unit of the flow box.
+// The name the device list shows, the fluid and, for an MFC, the unit of the flow box.
 static QString BlockCaption(const TDeviceInfo& Device) {
     QString fluid;
     try {
@@ -27,7 +29,7 @@ static QString BlockCaption(const TDeviceInfo& Device) {
     } catch (const EGasError&) {
         fluid = QStringLiteral("Undefined");
     }
-    QString caption = Device.COMPort + QStringLiteral(" - ") + fluid;
+    QString caption = PortShortName(Device.COMPort) + QStringLiteral(" - ") + fluid;
     if (IsMFC(Device.DevType))
         caption += QStringLiteral(" - ") + Device.FlowUnitUser.Name;
     return caption;
@@ -87,12 +89,16 @@ void TGUIF::MixMakerSetup() {
         const double maximum = MaximumFlow(device);
         if (std::isfinite(maximum) && maximum > 0)
             block.Box->SetLimits(0, maximum);
-        if (fHelpHook)
+        if (fHelpHook) {
             fHelpHook->Hook(block.Box);
+            fHelpHook->Hook(block.Slider);
+            fHelpHook->Hook(block.Label);
+        }
     }
     // The slider counts in the displayed time unit.
     designer->TrackBarDesignerTime->setMaximum(int(std::floor(DesignerLastSegmentTime() / fTimeUnitFactor)) +
                                                1);
+    ShowNewMix();
 }
 
 void TGUIF::TrackBarDesignerTimeChange() {
@@ -133,7 +139,11 @@ void TGUIF::RtDoubleEditDesignMixTimeValueChanged() {
             if (block.Port != device.COMPort)
                 continue;
             const double setpoint = EvaluateSegmentProgram(device.SegmentProgram, minutes).Setpoint;
-            block.Slider->setValue(SliderPosition(setpoint));
+            {
+                // The box takes the exact setpoint below, not the slider's whole percent.
+                const QSignalBlocker quiet(block.Slider);
+                block.Slider->setValue(SliderPosition(setpoint));
+            }
             block.Box->SetValue(setpoint / 100 * MaximumFlow(device));
             break;
         }
@@ -153,8 +163,7 @@ void TGUIF::DesignerChange(QObject* Sender) {
         return;
     // The fraction first: the full slider gives exactly the maximum, which the box accepts.
     block->Box->SetValue(double(block->Slider->value()) / block->Slider->maximum() * MaximumFlow(device));
-    if (fLastHoveredName == QLatin1String("ScrollBoxFlow"))
-        ShowNewMix();
+    ShowNewMix();
 }
 
 void TGUIF::RtDoubleEditDynamicKeyUp(QObject* Sender) {
@@ -164,25 +173,47 @@ void TGUIF::RtDoubleEditDynamicKeyUp(QObject* Sender) {
 
 void TGUIF::ShowNewMix() {
     TDesignerTab* designer = TabSheet1;
-    designer->MemoMixDesigner->clear();
-    // A design-time mixture of the fluids of the devices that have blocks.
-    TGasItem mixture;
+    if (designer->Blocks().isEmpty()) {
+        designer->MemoMixDesigner->setPlainText(TDesignerTab::NoDevicesText());
+        return;
+    }
+    // The mixture the blocks' flows make, by the same calculation as a recipe's.
+    QList<TDeviceShare> shares;
     for (const TDesignerBlock& block : designer->Blocks()) {
         TDeviceInfo device;
         if (!fCore->DevicesLocal().GetDeviceByPort(block.Port, device))
             continue;
-        TGasItem gas;
-        TryGetGas_ID(device.FluidID, gas); // "Undefined" when the table has none
-        mixture.Components.append(gas);
+        TDeviceShare share;
+        share.Port = device.COMPort;
+        const double maximum = MaximumFlow(device);
+        const double flow = block.Box->Value();
+        if (std::isfinite(maximum) && maximum > 0) {
+            share.Setpoint_pct = qBound(0.0, flow / maximum * 100.0, 100.0);
+            share.FlowText = ShownValue(flow) + QLatin1Char(' ') + device.FlowUnitUser.Name;
+        } else {
+            // Without a maximum in its unit the slider's percent is all there is.
+            share.Setpoint_pct = block.Slider->value();
+            share.FlowText = ShownPercent(share.Setpoint_pct) + QStringLiteral(" % of full scale");
+        }
+        shares.append(share);
     }
-    QString report;
-    try {
-        DescribeGasTree(mixture, report);
-    } catch (const EGasError& error) {
-        report += QString::fromStdString(error.what());
-    }
-    report.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    designer->MemoMixDesigner->setPlainText(report);
+    const QString time = QStringLiteral("At ") + ShownValue(designer->RtDoubleEditDesignMixTime->Value()) +
+                         QLatin1Char(' ') + fTimeUnitLetter + QStringLiteral(" of the segment programs");
+    const TRecipeEvaluation mix = EvaluateShares(shares, QStringLiteral("Designer"), fCore->DevicesLocal());
+    designer->MemoMixDesigner->setPlainText(time + QLatin1Char('\n') + mix.Text);
+}
+
+void TGUIF::DesignerDeviceChanged(const TDeviceInfo& Device) {
+    TDesignerBlock* block = TabSheet1->BlockOfPort(Device.COMPort);
+    if (!block)
+        return;
+    // The caption and the box's limit follow the record; the flow shown stays.
+    const QString caption = BlockCaption(Device);
+    TDesignerTab::SetCaption(*block, caption);
+    block->Box->SetCaption(caption);
+    const double maximum = MaximumFlow(Device);
+    block->Box->SetLimits(0, std::isfinite(maximum) && maximum > 0 ? maximum : 1e12);
+    ShowNewMix();
 }
 
 void TGUIF::DesignerTimeUnitChanged(double previousFactor) {

@@ -1,5 +1,6 @@
 #include "ui/DesignerTab.h"
 
+#include "base/NumberFormat.h"
 #include "ui/Memos.h"
 #include "ui/NumberEdits.h"
 
@@ -7,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -16,10 +16,11 @@
 
 // Block geometry at the design resolution of 168 pixels per inch.
 static constexpr int DesignPpi = 168;
-static constexpr int BlockHeight = 93;
+static constexpr int LabelHeight = 27;
+static constexpr int LabelLines = 2; // a long device name wraps onto a second line
+static constexpr int BlockHeight = 93 + LabelHeight * (LabelLines - 1);
 static constexpr int BlockTop = 10;
 static constexpr int BlockLeft = 4;
-static constexpr int LabelHeight = 27;
 static constexpr int SliderWidth = 245;
 static constexpr int SliderHeight = 46;
 static constexpr int BoxLeft = 261;
@@ -33,9 +34,7 @@ TDesignerTab::TDesignerTab(QWidget* parent)
       RtDoubleEditDesignMixTime(new TRtDoubleEdit(MixDesignGroupBox)),
       GroupBoxMixDesignFlows(new QGroupBox(QStringLiteral("Device flows"), this)),
       ScrollBoxFlow(new QScrollArea(GroupBoxMixDesignFlows)),
-      MemoMixDesigner(new TMemo(QStringLiteral("MemoMixDesigner"), this)),
-      Button1(new QPushButton(QStringLiteral("This section is not finished yet"), this)),
-      fFlows(new QWidget()) {
+      MemoMixDesigner(new TMemo(QStringLiteral("MemoMixDesigner"), this)), fFlows(new QWidget()) {
     setObjectName(QStringLiteral("TabSheet1"));
     MixDesignGroupBox->setObjectName(QStringLiteral("MixDesignGroupBox"));
     TrackBarDesignerTime->setObjectName(QStringLiteral("TrackBarDesignerTime"));
@@ -45,11 +44,9 @@ TDesignerTab::TDesignerTab(QWidget* parent)
     RtDoubleEditDesignMixTime->SetLimits(0, 1e9);
     GroupBoxMixDesignFlows->setObjectName(QStringLiteral("GroupBoxMixDesignFlows"));
     ScrollBoxFlow->setObjectName(QStringLiteral("ScrollBoxFlow"));
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    MemoMixDesigner->setReadOnly(false);
+    MemoMixDesigner->setReadOnly(true);
     MemoMixDesigner->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    MemoMixDesigner->setPlainText(QStringLiteral("MemoMixResult"));
+    MemoMixDesigner->setPlainText(NoDevicesText());
 
     // White, no border; the wheel scrolls it vertically (the scroll area does that itself).
     ScrollBoxFlow->setFrameShape(QFrame::NoFrame);
@@ -89,9 +86,13 @@ TDesignerTab::TDesignerTab(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(upper, 1);
-    layout->addWidget(Button1);
 
     RtDoubleEditDesignMixTime->installEventFilter(this);
+}
+
+QString TDesignerTab::NoDevicesText() {
+    return QStringLiteral("Select devices in the device list:\nthe mixture their flows make at the\n"
+                          "chosen time shows here.");
 }
 
 int TDesignerTab::Scaled(int designPixels) const {
@@ -113,25 +114,28 @@ TDesignerBlock& TDesignerTab::AddBlock(const QString& port, const QString& capti
     const int top = BlockHeight * int(fBlocks.size()) + BlockTop;
     TDesignerBlock block;
     block.Port = port;
-    // The label spans the block: long port names (by-id links) lose their middle, not the unit.
-    const int labelWidth = Scaled(FlowsWidth - 2 * BlockLeft);
+    // The label spans the block over two lines, so that two devices never look alike.
     block.Label = new QLabel(fFlows);
-    block.Label->setGeometry(Scaled(BlockLeft), Scaled(top), labelWidth, Scaled(LabelHeight));
-    block.Label->setText(block.Label->fontMetrics().elidedText(caption, Qt::ElideMiddle, labelWidth));
-    block.Label->setToolTip(caption);
+    block.Label->setObjectName(QStringLiteral("LabelDesignerDynamic_") + port);
+    block.Label->setWordWrap(true);
+    block.Label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    block.Label->setGeometry(Scaled(BlockLeft), Scaled(top), Scaled(FlowsWidth - 2 * BlockLeft),
+                             Scaled(LabelHeight * LabelLines));
+    SetCaption(block, caption);
     block.Slider = new QSlider(Qt::Horizontal, fFlows);
     block.Slider->setObjectName(QStringLiteral("TrackBarDesignerDynamic_") + port);
     block.Slider->setRange(0, 100);
     block.Slider->setValue(0);
     block.Slider->setTickPosition(QSlider::TicksBelow);
     block.Slider->setTickInterval(10);
-    block.Slider->setGeometry(Scaled(BlockLeft), Scaled(top + LabelHeight), Scaled(SliderWidth),
+    block.Slider->setGeometry(Scaled(BlockLeft), Scaled(top + LabelHeight * LabelLines), Scaled(SliderWidth),
                               Scaled(SliderHeight));
     block.Box = new TRtDoubleEdit(fFlows);
     block.Box->setObjectName(QStringLiteral("DoubleEditDynamic_") + port);
     block.Box->SetLimits(0, 1e12);
+    block.Box->SetSignificantDigits(ShownSignificantDigits);
     block.Box->SetValue(0);
-    block.Box->move(Scaled(BoxLeft), Scaled(top + BoxTopOffset));
+    block.Box->move(Scaled(BoxLeft), Scaled(top + LabelHeight * (LabelLines - 1) + BoxTopOffset));
     block.Box->resize(Scaled(BoxWidth), block.Box->sizeHint().height());
     block.Box->installEventFilter(this);
     QSlider* slider = block.Slider;
@@ -142,6 +146,18 @@ TDesignerBlock& TDesignerTab::AddBlock(const QString& port, const QString& capti
     fBlocks.append(block);
     fFlows->resize(Scaled(FlowsWidth), Scaled(BlockHeight * int(fBlocks.size()) + BlockTop));
     return fBlocks.last();
+}
+
+void TDesignerTab::SetCaption(TDesignerBlock& block, const QString& caption) {
+    block.Label->setText(caption);
+    block.Label->setToolTip(caption);
+}
+
+TDesignerBlock* TDesignerTab::BlockOfPort(const QString& port) {
+    for (TDesignerBlock& block : fBlocks)
+        if (block.Port == port)
+            return &block;
+    return nullptr;
 }
 
 const TDesignerBlock* TDesignerTab::BlockOf(const QObject* control) const {

@@ -5,7 +5,6 @@
 
 class QGroupBox;
 class QLabel;
-class QPushButton;
 class QScrollArea;
 class QSlider;
 class TMemo;
@@ -34,15 +33,19 @@ public:
     QGroupBox* GroupBoxMixDesignFlows;
     QScrollArea* ScrollBoxFlow;
     TMemo* MemoMixDesigner;
-    QPushButton* Button1;
 
+    // What the report pane says while no device is selected.
+    static QString NoDevicesText();
     // Removes every block.
     void ClearBlocks();
     // Block k (counted from 0), laid out in the window's design units.
     TDesignerBlock& AddBlock(const QString& port, const QString& caption);
+    // A block's label shows the caption whole: long names wrap, never elide.
+    static void SetCaption(TDesignerBlock& block, const QString& caption);
     const QList<TDesignerBlock>& Blocks() const { return fBlocks; }
     // The block a slider or box belongs to; null for any other control.
     const TDesignerBlock* BlockOf(const QObject* control) const;
+    TDesignerBlock* BlockOfPort(const QString& port);
 
 signals:
     void TimeKeyUp();

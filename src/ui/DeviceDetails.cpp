@@ -34,6 +34,21 @@ void TGUIF::DeviceDetailsUI(const TDeviceInfo& Device) {
     MemoSegmentsUpdate();
 }
 
+void TGUIF::DeviceRecordChanged(const TDeviceInfo& Device) {
+    ListViewDevices->SetCell(Device.COMPort, TDeviceListView::colState, DeviceStateText(Device));
+    if (Device.DevType == dtMFCA || Device.DevType == dtMFCB)
+        ListViewDevices->SetCell(Device.COMPort, TDeviceListView::colDevice, DeviceListDeviceText(Device));
+    ListViewDevices->SetCell(Device.COMPort, TDeviceListView::colNameRole, Device.NameRole);
+    // Only the read-only views: the boxes may hold what the operator is typing.
+    const QString focused = FocusedPort();
+    if (!focused.isEmpty() && SamePort(focused, Device.COMPort)) {
+        TabSheetConfigure->EditDeviceType->setText(ProductName(Device.DevType) + QLatin1Char(' ') +
+                                                   TypeName(Device.DevType));
+        UpdateGasFlowUnits(false);
+    }
+    DesignerDeviceChanged(Device);
+}
+
 TDeviceSettings TGUIF::DeviceSettingsUI(tDeviceType DevType) const {
     const TConfigureTab* configure = TabSheetConfigure;
     TDeviceSettings settings;

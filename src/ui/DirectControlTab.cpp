@@ -1,5 +1,6 @@
 #include "ui/DirectControlTab.h"
 
+#include "base/NumberFormat.h"
 #include "ui/Icons.h"
 #include "ui/NumberEdits.h"
 #include "ui/UiFonts.h"
@@ -20,8 +21,8 @@ TDirectControlTab::TDirectControlTab(QWidget* parent)
     RtDoubleEditDirectControlMaxFlow->setObjectName(QStringLiteral("RtDoubleEditDirectControlMaxFlow"));
     RtDoubleEditDirectControlMaxFlow->setEnabled(false);
     RtDoubleEditDirectControlMaxFlow->SetCaption(QStringLiteral("Maximum flow"));
-    // Full scales and unit conversions carry about six significant digits.
-    RtDoubleEditDirectControlMaxFlow->SetSignificantDigits(6);
+    // Shown as every flow is shown: five significant digits, about what a controller resolves.
+    RtDoubleEditDirectControlMaxFlow->SetSignificantDigits(ShownSignificantDigits);
     LabelDirectControlMaxFlowUnit->setObjectName(QStringLiteral("LabelDirectControlMaxFlowUnit"));
     RtDoubleEditDirectControlDesiredFlow->setObjectName(
         QStringLiteral("RtDoubleEditDirectControlDesiredFlow"));

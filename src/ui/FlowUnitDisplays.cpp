@@ -62,15 +62,14 @@ TFlowUnitDisplays GasFlowUnitDisplays(const TDeviceInfo& Device, double SegmentF
     if (!ConvertShare(Device, maxFlow, 100.0, displays.MaxFlow))
         return displays;
     displays.MaxValid = true;
-    const QString pattern = QStringLiteral("### ##0.### ### ###");
     double value = 0;
     if (ConvertShare(Device, maxFlow, SegmentFlow_pct, value)) {
         displays.SegmentValid = true;
-        displays.SegmentResult = FormatFloat(pattern, value) + QLatin1Char(' ') + displays.UnitName;
+        displays.SegmentResult = ShownValue(value) + QLatin1Char(' ') + displays.UnitName;
     }
     if (ConvertShare(Device, maxFlow, DirectFlow_pct, value)) {
         displays.DirectValid = true;
-        displays.DirectResult = FormatFloat(pattern, value) + QLatin1Char(' ') + displays.UnitName;
+        displays.DirectResult = ShownValue(value) + QLatin1Char(' ') + displays.UnitName;
     }
     return displays;
 }

@@ -15,7 +15,7 @@ static void ShowResult(QLabel* label, const TRtDoubleEdit* percent, bool valid, 
         label->setText(result);
 }
 
-void TGUIF::UpdateGasFlowUnits() {
+void TGUIF::UpdateGasFlowUnits(bool LogCommands) {
     TDeviceInfo device;
     if (!FocusedDevice(device))
         return;
@@ -42,6 +42,8 @@ void TGUIF::UpdateGasFlowUnits() {
                displays.SegmentResult);
     ShowResult(direct->LabelDirectControlResultingFlow, directPercent, displays.DirectValid,
                displays.DirectResult);
+    if (!LogCommands)
+        return;
     if (segmentPercent->EntryValid() && !displays.SegmentCommand.isEmpty())
         MM(displays.SegmentCommand);
     if (directPercent->EntryValid() && !displays.DirectCommand.isEmpty())

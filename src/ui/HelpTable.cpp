@@ -33,7 +33,26 @@ static const QHash<QString, QString>& HelpTable() {
         {QStringLiteral("RtGraph2DMain"),
          QStringLiteral("<B>Drag</B> on graph to zoom. <B>Click</B> outside axes to unzoom. <B>Drag the "
                         "splitter</B> below to re-arrange form size proportions, to enlarge the graph")},
-        {QStringLiteral("MemoMain"), QStringLiteral("Log and feedback of software use.")},
+        {QStringLiteral("MemoMain"),
+         QStringLiteral("Log and feedback of software use. The newest line is at the bottom; long lines "
+                        "wrap. <B>Select</B> text and press <B>Ctrl+C</B> to copy it. Drag the splitter "
+                        "beside it to widen the log.")},
+        {QStringLiteral("MemoMixRecipe"),
+         QStringLiteral("The recipe: <B>one line per device</B>, items separated by single blanks: the "
+                        "device, its setpoint in % of full scale, and optionally <B>S</B> (step, the "
+                        "default) or <B>R</B> (ramp). The device is the name the device list shows or "
+                        "its full port path, for example <B>mfc50 40</B>, <B>/dev/ttyUSB0 12.5 R</B> or "
+                        "<B>COMX 50 S</B>. The mixture the lines make is shown beside it while you type.")},
+        {QStringLiteral("MemoMixResult"),
+         QStringLiteral("The mixture the recipe makes: each gas with its flow, the components with their "
+                        "partial pressures (ppm for traces), the volumetric flows at reference conditions "
+                        "and, with a fluid, the humidity. Errors in the recipe show here instead.")},
+        {QStringLiteral("MemoMixDesigner"),
+         QStringLiteral(
+             "The mixture the devices' flows make at the designer time: each device with its "
+             "gas and flow, the components with their partial pressures (ppm for traces), the "
+             "total and volumetric flows and, with the pump, the humidity. It follows every "
+             "slider, flow box and time change. <B>The designer changes no device or program.</B>")},
         {QStringLiteral("ButtonApplyConfiguration"),
          QStringLiteral("Checks the selected configuration, and if acceptable, applies the setting to the "
                         "selected device, <BC:#FFFF00>making the device usable in other tabs.</BC> Do note "
@@ -118,5 +137,12 @@ QString HelpTextFor(const QString& name) {
         return row.value();
     if (name.contains(QLatin1String("DoubleEditDynamic_")))
         return QStringLiteral("Manually entering the flow gives more precission, allowing fractions.");
+    if (name.startsWith(QLatin1String("TrackBarDesignerDynamic_")))
+        return QStringLiteral("The flow of this device in % of its largest flow. Moving it changes the flow "
+                              "box beside it and the mixture report; <B>the device itself is not "
+                              "changed.</B> The time above sets all sliders from the segment programs.");
+    if (name.startsWith(QLatin1String("LabelDesignerDynamic_")))
+        return QStringLiteral("The device (the name the device list shows), its fluid and, for a mass-flow "
+                              "controller, the unit of its flow box.");
     return QStringLiteral("Hover mouse over items (or adjacent labels) to see help, tips and information.");
 }

@@ -137,9 +137,9 @@ void TGUIF::ConnectHandlers() {
     connect(segment->RtDoubleEditSegmentTime, &TRtDoubleEdit::EntryValidityChanged, this,
             &TGUIF::RtDoubleEditSegmentTimeValueChanged);
     connect(segment->RtDoubleEditSegmentFlow, &TRtDoubleEdit::EntryValidityChanged, this,
-            &TGUIF::UpdateGasFlowUnits);
+            [this] { UpdateGasFlowUnits(); });
     connect(direct->RtDoubleEditDirectControlDesiredFlow, &TRtDoubleEdit::EntryValidityChanged, this,
-            &TGUIF::UpdateGasFlowUnits);
+            [this] { UpdateGasFlowUnits(); });
     connect(segment->ButtonSegmentApply, &QPushButton::clicked, this, &TGUIF::ButtonSegmentApplyClick);
     connect(segment->ButtonSegmentDelete, &QPushButton::clicked, this, &TGUIF::ButtonSegmentDeleteClick);
     connect(segment->ButtonSegmentProgramStart, &QPushButton::clicked, this,

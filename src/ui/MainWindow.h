@@ -109,7 +109,8 @@ public:
     void SetTimeUnit(const QString& aUnit);
     double TimeUnitFactor() const { return fTimeUnitFactor; }
     QString TimeUnitLetter() const { return fTimeUnitLetter; }
-    void UpdateGasFlowUnits();
+    // LogCommands: the pump commands the boxes give go to the log (not when a record refreshes).
+    void UpdateGasFlowUnits(bool LogCommands = true);
     void SegmentSerie(const TDeviceInfo& aDevice, bool Clear);
     // The series drawn for a port (null until first used).
     QCPGraph* SegmentSeries(const QString& port) const;
@@ -175,6 +176,7 @@ public:
     void ClearGraph(bool RemoveData) override;
     bool SaveGraphPicture(const QString& Path, QString& Error) override;
     void DeviceDetailsUI(const TDeviceInfo& Device) override;
+    void DeviceRecordChanged(const TDeviceInfo& Device) override;
     void SearchProgress(int PortNumber, int PortCount) override;
     void PumpWaitProgress(int SecondsLeft, int PrimingLoops) override;
     void InitializeProgress(int Step, int StepCount) override;
@@ -215,6 +217,8 @@ public:
     void DesignerChange(QObject* Sender);
     void RtDoubleEditDynamicKeyUp(QObject* Sender);
     void ShowNewMix();
+    // A device's record changed: its block shows the new caption and limit.
+    void DesignerDeviceChanged(const TDeviceInfo& Device);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

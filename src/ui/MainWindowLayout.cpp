@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -104,6 +105,9 @@ void TGUIF::BuildLayout() {
     // The pane keeps the latest lines (plus the empty block after the last line break); the
     // run's event log file keeps them all.
     MemoMain->setMaximumBlockCount(LogPaneLines + 1);
+    // Lines naming port paths are long: they wrap at the pane's edge instead of running off it.
+    MemoMain->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MemoMain->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     PanelHelp = new QWidget(PanelBottomMemo);
     PanelHelp->setObjectName(QStringLiteral("PanelHelp"));
     TuloHTMLTextTips = new QTextBrowser(PanelHelp);
@@ -118,9 +122,16 @@ void TGUIF::BuildLayout() {
     bottomSplitter->addWidget(MemoMain);
     bottomSplitter->addWidget(PanelHelp);
     bottomSplitter->setChildrenCollapsible(false);
-    bottomSplitter->setStretchFactor(0, DesignLogPaneWidth);
-    bottomSplitter->setStretchFactor(1, DesignClientWidth - DesignLogPaneWidth);
-    bottomSplitter->setSizes({Scaled(DesignLogPaneWidth), Scaled(DesignClientWidth - DesignLogPaneWidth)});
+    // The log pane starts wide enough for a line of about 100 characters, the help pane takes
+    // the rest; the operator moves the handle between them.
+    const int logWidth =
+        qMax(Scaled(DesignLogPaneWidth),
+             MemoMain->fontMetrics().horizontalAdvance(QString(100, QLatin1Char('0'))) +
+                 MemoMain->verticalScrollBar()->sizeHint().width() + 2 * MemoMain->frameWidth() + 8);
+    const int helpWidth = qMax(Scaled(DesignClientWidth) - logWidth, Scaled(DesignLogPaneWidth) / 2);
+    bottomSplitter->setStretchFactor(0, logWidth);
+    bottomSplitter->setStretchFactor(1, helpWidth);
+    bottomSplitter->setSizes({logWidth, helpWidth});
 
     PanelStatusBar = new QWidget(PanelBottomMemo);
     PanelStatusBar->setObjectName(QStringLiteral("PanelStatusBar"));

@@ -28,6 +28,7 @@ TMixturesTab::TMixturesTab(QWidget* parent)
     // Recipe lines are short and line up by column like the report beside them.
     MemoMixRecipe->setFont(FixedFont());
     MemoMixRecipe->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoMixRecipe->setPlaceholderText(QStringLiteral("mfc50 40\n/dev/ttyUSB0 25 R"));
     EditMixtureName->setObjectName(QStringLiteral("EditMixtureName"));
     GroupBoxMixSegments->setObjectName(QStringLiteral("GroupBoxMixSegments"));
     RtDoubleEditMixSegmentsAddTime->setObjectName(QStringLiteral("RtDoubleEditMixSegmentsAddTime"));
@@ -46,8 +47,14 @@ TMixturesTab::TMixturesTab(QWidget* parent)
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    auto* recipeLabel = new QLabel(QStringLiteral("Recipe: port setpoint(%) [S|R]"), left);
+    // The grammar where it is typed, one example per form.
+    auto* recipeLabel = new QLabel(QStringLiteral("Recipe, one line per device:\n"
+                                                  "  device setpoint(%) [S|R]\n"
+                                                  "  mfc50 40          name as in the device list\n"
+                                                  "  /dev/ttyUSB0 25 R full port path, ramp"),
+                                   left);
     recipeLabel->setObjectName(QStringLiteral("LabelMixRecipe"));
+    recipeLabel->setFont(FixedFont());
     leftLayout->addWidget(recipeLabel);
     leftLayout->addWidget(MemoMixRecipe, 1);
     leftLayout->addWidget(EditMixtureName);

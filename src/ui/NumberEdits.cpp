@@ -68,7 +68,10 @@ void TRtDoubleEdit::SetSignificantDigits(int digits) {
 }
 
 void TRtDoubleEdit::SetValue(double v) {
-    const QString shown = FloatToStr(RoundToSignificant(v, fSignificantDigits));
+    // Whole digits are never rounded away: 123456.7 shows as 123457, not 123460.
+    const int wholeDigits =
+        std::isfinite(v) && std::fabs(v) >= 1 ? int(std::floor(std::log10(std::fabs(v)))) + 1 : 0;
+    const QString shown = FloatToStr(RoundToSignificant(v, qBound(fSignificantDigits, wholeDigits, 15)));
     fSettingText = true;
     setText(shown);
     fSettingText = false;

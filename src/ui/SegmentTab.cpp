@@ -1,5 +1,6 @@
 #include "ui/SegmentTab.h"
 
+#include "base/NumberFormat.h"
 #include "ui/Icons.h"
 #include "ui/NumberEdits.h"
 #include "ui/SegmentListView.h"
@@ -43,8 +44,8 @@ TSegmentTab::TSegmentTab(QWidget* parent)
     RtDoubleEditDevMaxFlow->setObjectName(QStringLiteral("RtDoubleEditDevMaxFlow"));
     RtDoubleEditDevMaxFlow->setEnabled(false);
     RtDoubleEditDevMaxFlow->SetCaption(QStringLiteral("Maximum flow"));
-    // Full scales and unit conversions carry about six significant digits.
-    RtDoubleEditDevMaxFlow->SetSignificantDigits(6);
+    // Shown as every flow is shown: five significant digits, about what a controller resolves.
+    RtDoubleEditDevMaxFlow->SetSignificantDigits(ShownSignificantDigits);
     LabelSpecifiedFlowUnit->setObjectName(QStringLiteral("LabelSpecifiedFlowUnit"));
     RtDoubleEditSegmentTime->setObjectName(QStringLiteral("RtDoubleEditSegmentTime"));
     RtDoubleEditSegmentTime->SetCaption(LabelSegmentStartTime->text());

@@ -1,6 +1,7 @@
 #include "base/NumberFormat.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(NumberFormat, Patterns) {
         {"0.0#####", 12.5, "12.5"},
         {"0.0#####", 0.1234567, "0.123457"},
         {"0.0#####", -3.25, "-3.25"},
-        {"0.000", 1.0005, "1.001"},  // half away from zero
+        {"0.000", 1.0005, "1.001"}, // half away from zero
         {"0.000", -1.0005, "-1.001"},
         {"0.000", 2.675, "2.675"},
         {"0.000", 0.0004, "0.000"},
@@ -94,4 +95,30 @@ TEST(NumberFormat, Patterns) {
             << c.pattern << " " << c.value;
 }
 
+} // namespace
+
+namespace {
+TEST(NumberFormat, ShownValuesCarryFiveSignificantDigitsAndPercentagesTwoDecimals) {
+    SetDecimalSeparator(QLatin1Char('.'));
+    const TGeneralCase values[] = {
+        {49.998013909311, "49.998"},  // a full scale read from a controller
+        {50.0416802970047, "50.042"}, // a converted flow
+        {0.1 + 0.2, "0.3"},           // binary noise
+        {25, "25"},
+        {123456.7, "123457"}, // whole digits are never cut
+        {99999.7, "100000"},
+        {0.000123456, "0.00012346"}, // a trace keeps five digits
+        {-2.345678, "-2.3457"},
+        {-0.000001, "-0.000001"},
+        {0, "0"},
+        {-0.0, "0"},
+    };
+    for (const auto& c : values)
+        EXPECT_EQ(ShownValue(c.value).toStdString(), c.text) << c.value;
+    const TGeneralCase percentages[] = {{50, "50.00"}, {12.345, "12.35"}, {0.004, "0.00"}, {100, "100.00"}};
+    for (const auto& c : percentages)
+        EXPECT_EQ(ShownPercent(c.value).toStdString(), c.text) << c.value;
+    EXPECT_EQ(ShownValue(std::numeric_limits<double>::quiet_NaN()), QStringLiteral("NAN"));
+    SetDecimalSeparator(QChar());
+}
 } // namespace

@@ -9,13 +9,11 @@ protected:
     void SetUp() override { Start(); }
 };
 
-TEST_F(DataLog, AutoSavesNeedDataForcedSavesWriteEvenAnEmptyTable) {
+TEST_F(DataLog, AnEmptyTableWritesNoFileNotEvenWhenForced) {
     Core.FlowDataSave(false, QStringLiteral("auto"));
+    EXPECT_EQ(Core.FlowDataSave(true, QStringLiteral("SearchDevicesClick")), QString());
+    EXPECT_EQ(Core.FlowDataSave(true, QStringLiteral("OnClose")), QString());
     EXPECT_TRUE(LogFiles().isEmpty());
-
-    Core.FlowDataSave(true, QStringLiteral("OnClose"));
-    ASSERT_EQ(LogFiles(), QStringList{QStringLiteral("2024-07-31 14_05 log OnClose.txt")});
-    EXPECT_TRUE(LogFile(LogFiles().first()).isEmpty());
 }
 
 TEST_F(DataLog, OneSaveAMinuteTheNewFileHoldingTheWholeTableAndReplacingThePrevious) {

@@ -340,6 +340,7 @@ TEST_F(Engine, NoDataCellWithoutTheControllersFullScale) {
     Frame(x, 32000, 0.0);
     Core.TimerEngineTimer();
     EXPECT_EQ(Core.MemoData().LineCount(), 0);
+    View.Changed.clear();
 
     // 50 standard ml/min of N2 at 25 °C and 1.01325 bar.
     const double fullScale_gmin = 0.050 * 1.01325 / (0.08314462618153272 * 298.15) * 28.014;
@@ -351,6 +352,13 @@ TEST_F(Engine, NoDataCellWithoutTheControllersFullScale) {
               QStringLiteral(" 2024-07-31 14:05:04 | ") + DataRowCell(fullScale_gmin / 2));
     EXPECT_NEAR(Row(QStringLiteral("COMX")).FlowUnitDevice.pGasFlowMax, 50, 1e-6);
     EXPECT_EQ(View.LogStartingWith(QStringLiteral("Full scale of Virtual Demo on COMX: ")).size(), 1);
+    // The views of the device are told in the same tick, once; a tick without news tells nothing.
+    ASSERT_EQ(View.Changed.size(), 1);
+    EXPECT_EQ(View.Changed[0].COMPort, QStringLiteral("COMX"));
+    EXPECT_NEAR(View.Changed[0].FlowUnitDevice.pGasFlowMax, 50, 1e-6);
+    Clock.AdvanceSeconds(1);
+    Core.TimerEngineTimer();
+    EXPECT_EQ(View.Changed.size(), 1);
 }
 
 TEST_F(Engine, TheTickSavesTheLogAndRefreshesTheSegmentTable) {

@@ -58,9 +58,10 @@ public:
     QList<QObject*> FreedLeds;
     QList<TFlowPoint> FlowPoints;
     QList<bool> GraphClears;
-    QStringList GraphPictures; // SaveGraphPicture paths
-    QString GraphPictureError; // answer: empty succeeds
-    QList<TDeviceInfo> Shown;  // DeviceDetailsUI
+    QStringList GraphPictures;  // SaveGraphPicture paths
+    QString GraphPictureError;  // answer: empty succeeds
+    QList<TDeviceInfo> Shown;   // DeviceDetailsUI
+    QList<TDeviceInfo> Changed; // DeviceRecordChanged
     int MemoSegmentsUpdates = 0;
     QList<std::pair<int, int>> Progress;  // search progress: port number, port count
     QList<std::pair<int, int>> PumpWaits; // seconds left, priming loops
@@ -146,6 +147,7 @@ public:
         return Error.isEmpty();
     }
     void DeviceDetailsUI(const TDeviceInfo& Device) override { Shown.append(Device); }
+    void DeviceRecordChanged(const TDeviceInfo& Device) override { Changed.append(Device); }
     void SearchProgress(int PortNumber, int PortCount) override {
         Progress.append({PortNumber, PortCount});
         Notify();

@@ -10,6 +10,7 @@ protected:
 };
 
 TEST_F(GraphPicture, StopAndCloseSaveThePictureUnderTheirDataLogsName) {
+    Core.DataTableColumns(); // a table with something in it to save
     Core.ButtonSegmentProgramStopClick();
     Core.FormClose();
     ASSERT_EQ(LogFiles(), (QStringList{QStringLiteral("2024-07-31 14_05 log OnClose.txt"),
@@ -20,6 +21,7 @@ TEST_F(GraphPicture, StopAndCloseSaveThePictureUnderTheirDataLogsName) {
 }
 
 TEST_F(GraphPicture, OtherSavesTakeNoPictureAndAFailureSaysWhy) {
+    Core.DataTableColumns();
     Core.ButtonSegmentProgramStartClick();
     Core.FlowDataSave(true, QStringLiteral("auto"));
     EXPECT_TRUE(View.GraphPictures.isEmpty());

@@ -109,6 +109,27 @@ TEST_F(Recipes, ErrorsNameTheLastFaultAndAddNothingAfterTheFirst) {
     }
 }
 
+TEST_F(Recipes, TheNameTheDeviceListShowsNamesTheDevice) {
+    // "pump" for /tmp/bench/pump; a by-id link's short name holds blanks and stays one item.
+    const TParsed named = Parse(QStringLiteral("PUMP 0.32\nAlicat MFC a1 10 R"));
+    ASSERT_TRUE(named.Ok) << qPrintable(named.Error);
+    EXPECT_TRUE(named.Report.startsWith(QStringLiteral("P:/tmp/bench/pump, G:H2O")));
+    EXPECT_TRUE(named.Report.contains(QStringLiteral("P:") + PathPort + QStringLiteral(", G:N2")));
+
+    // Two devices that the list shows under one name: the full path still works, the short
+    // name is refused with the names that fit.
+    TDeviceInfo second = Device(QStringLiteral("COMX"));
+    second.COMPort = QStringLiteral("/tmp/other/pump");
+    Core.MutableDevicesLocal().Append(second);
+    const TParsed ambiguous = Parse(QStringLiteral("pump 10"));
+    EXPECT_FALSE(ambiguous.Ok);
+    EXPECT_EQ(ambiguous.Error, QStringLiteral("The name pump fits several devices, write one of: "
+                                              "/tmp/bench/pump, /tmp/other/pump\r\n"));
+    const TParsed full = Parse(QStringLiteral("/tmp/other/pump 10"));
+    ASSERT_TRUE(full.Ok) << qPrintable(full.Error);
+    EXPECT_EQ(full.Mixture.Components.value(0).NameShort, QStringLiteral("Air"));
+}
+
 TEST_F(Recipes, TheResultPaneShowsTheReportOrOnlyTheErrors) {
     const TRecipeEvaluation humid =
         EvaluateRecipe(QStringLiteral("COMX 50\n") + PumpPort + QStringLiteral(" 0.32"),

@@ -101,9 +101,10 @@ void BusyWindowTest::CloseDuringTheSearchSkipsThePortsLeftThenCloses() {
     // The close comes back once the window is enabled again.
     QTRY_VERIFY_WITH_TIMEOUT(!f.Window->isVisible(), 5000);
     QVERIFY(f.LogMessages().contains(QStringLiteral("All threads terminated, marking devices unconfigured")));
+    // Nothing was measured: no data log is left behind.
     QVERIFY(QDir(f.Folder.filePath(QStringLiteral("Logs")))
-                .entryList(QDir::Files)
-                .contains(QStringLiteral("2024-07-31 14_05 log OnClose.txt")));
+                .entryList({QStringLiteral("* log *")}, QDir::Files)
+                .isEmpty());
 }
 
 void BusyWindowTest::ARampGoesOnWhileThePumpPrimes() {

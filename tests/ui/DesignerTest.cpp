@@ -8,6 +8,8 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTabWidget>
@@ -45,8 +47,8 @@ void DesignerTest::BlocksAndTimeRangeFollowTheSelection() {
     QCOMPARE(f.Window->PageControl1->tabText(f.Window->PageControl1->count() - 1),
              QStringLiteral("Designer"));
     QVERIFY(!f.Window->PageControl1->tabIcon(f.Window->PageControl1->count() - 1).isNull());
-    QCOMPARE(designer->Button1->text(), QStringLiteral("This section is not finished yet"));
-    QCOMPARE(designer->MemoMixDesigner->toPlainText(), QStringLiteral("MemoMixResult"));
+    QVERIFY(designer->findChildren<QPushButton*>().isEmpty()); // nothing says it is unfinished
+    QCOMPARE(designer->MemoMixDesigner->toPlainText(), TDesignerTab::NoDevicesText());
     QCOMPARE(designer->MixDesignGroupBox->title(), QStringLiteral("Time, m"));
     QCOMPARE(designer->GroupBoxMixDesignFlows->title(), QStringLiteral("Device flows"));
 
@@ -59,7 +61,7 @@ void DesignerTest::BlocksAndTimeRangeFollowTheSelection() {
         QCOMPARE(block.Port, ports[k]);
         QCOMPARE(block.Slider->objectName(), QStringLiteral("TrackBarDesignerDynamic_") + ports[k]);
         QCOMPARE(block.Box->objectName(), QStringLiteral("DoubleEditDynamic_") + ports[k]);
-        QCOMPARE(block.Label->toolTip(), ports[k] + QStringLiteral(" - Unconfigured - ml/min"));
+        QCOMPARE(block.Label->text(), ports[k] + QStringLiteral(" - Unconfigured - ml/min"));
         QCOMPARE(block.Slider->maximum(), 100);
         QCOMPARE(block.Box->Value(), 0.0);
         // Blocks stack 93 design units apart, each below the one before.
@@ -74,6 +76,7 @@ void DesignerTest::BlocksAndTimeRangeFollowTheSelection() {
     QVERIFY(designer->Blocks().isEmpty());
     QVERIFY(designer->ScrollBoxFlow->widget()->findChildren<QWidget*>().isEmpty());
     QCOMPARE(designer->TrackBarDesignerTime->maximum(), 1);
+    QCOMPARE(designer->MemoMixDesigner->toPlainText(), TDesignerTab::NoDevicesText());
 }
 
 void DesignerTest::TimeMovesSlidersFlowsAndMarker_data() {
@@ -129,7 +132,7 @@ void DesignerTest::TimeMovesSlidersFlowsAndMarker() {
     QCOMPARE(graph->XMinutes(graph->TimeHighlight()), (QVector<double>{minutes, minutes, minutes}));
     QCOMPARE(graph->TimeHighlight()->pen().color(), QColor(255, 0, 0, 30));
     QCOMPARE(graph->TimeHighlight()->pen().widthF(), 10.0);
-    QVERIFY(designer->MemoMixDesigner->toPlainText().startsWith(QStringLiteral("Designtime Mix: ")));
+    QVERIFY(designer->MemoMixDesigner->toPlainText().startsWith(QStringLiteral("At ") + typed));
 
     // Another time unit shows the same moment.
     const bool hours = unit == QLatin1String("HOUR");
@@ -149,28 +152,40 @@ void DesignerTest::TimeMovesSlidersFlowsAndMarker() {
 
 void DesignerTest::DeviceSliderShowsItsFlowAndTheReportFollows() {
     TWindowFixture f;
+    TDevicesLocal& devices = f.Window->Core().MutableDevicesLocal();
+    devices[devices.DeviceIndexByPort(QStringLiteral("COMX"))].FluidID = 8; // N2, 50 ml/min
+    devices[devices.DeviceIndexByPort(QStringLiteral("COMY"))].FluidID = 1; // Ar, 500 ml/min
     TDesignerTab* designer = f.Window->TabSheet1;
     SelectBothDemoDevices(f);
-    designer->MemoMixDesigner->clear();
+    QCOMPARE(Block(f, 0).Label->text(), QStringLiteral("COMX - N2 - ml/min"));
 
-    // Away from the flows area a slider only moves its box.
+    // Wherever the mouse was last, the report follows the sliders.
     Hover(designer->MemoMixDesigner->viewport());
-    Block(f, 1).Slider->setValue(50);
-    QCOMPARE(Block(f, 1).Box->Value(), 250.0);
-    QVERIFY(designer->MemoMixDesigner->toPlainText().isEmpty());
-
-    // Over the empty part of the flows area the report follows the sliders.
-    QWidget* flows = designer->ScrollBoxFlow->widget();
-    Hover(flows, QPoint(flows->width() - 2, flows->height() - 2));
-    QCOMPARE(f.Window->LastHoveredName(), QStringLiteral("ScrollBoxFlow"));
-    QCOMPARE(f.Window->ShownHelpText(), HelpTextFor(QStringLiteral("ScrollBoxFlow")));
     Block(f, 0).Slider->setValue(20);
     QCOMPARE(Block(f, 0).Box->Value(), 10.0);
+    Block(f, 1).Slider->setValue(10);
+    QCOMPARE(Block(f, 1).Box->Value(), 50.0);
     const QString report = designer->MemoMixDesigner->toPlainText();
-    QVERIFY2(report.startsWith(QStringLiteral("Designtime Mix: Undefined, PP:1, MM:?, Mass,g:0.000000, "
-                                              "Components:2\n")),
-             qPrintable(report));
-    QCOMPARE(report.count(QStringLiteral("Elemental gas, Name:Undefined")), 2);
+    QVERIFY2(report.contains(QStringLiteral("COMX: N2, 10 ml/min")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("COMY: Ar, 50 ml/min")), qPrintable(report));
+    // One part nitrogen to five parts argon, by moles; the total mass flow of both.
+    const QRegularExpression nitrogen(QStringLiteral("\\n  N2 +16\\.6[67] %\\n"));
+    const QRegularExpression argon(QStringLiteral("\\n  Ar +83\\.3[34] %\\n"));
+    QVERIFY2(report.contains(nitrogen) && report.contains(argon), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("  Total flow 0.")), qPrintable(report));
+    QVERIFY(report.contains(QStringLiteral("  Volumetric flows, ml/min:")));
+    QVERIFY(!report.contains(QStringLiteral("Mixture has fluid")));
+
+    // Moving one slider changes the report; with no flow at all there is no mixture.
+    Block(f, 1).Slider->setValue(0);
+    const QString nitrogenOnly = designer->MemoMixDesigner->toPlainText();
+    QVERIFY(nitrogenOnly.contains(QStringLiteral("COMY: Ar, 0 ml/min")));
+    QVERIFY2(nitrogenOnly.contains(QStringLiteral("\n  N2              100.00 %\n")),
+             qPrintable(nitrogenOnly));
+    Block(f, 0).Slider->setValue(0);
+    QVERIFY(designer->MemoMixDesigner->toPlainText().contains(
+        QStringLiteral("No flow at this moment: there is no mixture to show.")));
+    QVERIFY(f.Messages().isEmpty());
 }
 
 void DesignerTest::PortWithUnderscoresFindsItsDeviceAndNeverChangesIt() {
@@ -194,7 +209,8 @@ void DesignerTest::PortWithUnderscoresFindsItsDeviceAndNeverChangesIt() {
     QCOMPARE(designer->Blocks().size(), 1);
     const TDesignerBlock& block = Block(f, 0);
     QCOMPARE(block.Box->objectName(), QStringLiteral("DoubleEditDynamic_") + device.COMPort);
-    QCOMPARE(block.Label->toolTip(), device.COMPort + QStringLiteral(" - Ar - ml/min"));
+    // The name the device list shows, whole.
+    QCOMPARE(block.Label->text(), QStringLiteral("FTDI FT232R USB UART A1 - Ar - ml/min"));
     QCOMPARE(designer->TrackBarDesignerTime->maximum(), 4);
 
     TWindowFixture::Type(designer->RtDoubleEditDesignMixTime, QStringLiteral("2.75"));
@@ -211,7 +227,8 @@ void DesignerTest::PortWithUnderscoresFindsItsDeviceAndNeverChangesIt() {
     designer->MemoMixDesigner->clear();
     TWindowFixture::Type(block.Box, QStringLiteral("123.4"));
     QCOMPARE(block.Box->Value(), 123.4);
-    QVERIFY(designer->MemoMixDesigner->toPlainText().contains(QStringLiteral("Elemental gas, Name:Ar,")));
+    QVERIFY(designer->MemoMixDesigner->toPlainText().contains(
+        QStringLiteral("FTDI FT232R USB UART A1: Ar, 123.4 ml/min")));
 
     // Nothing of the device table changed.
     QCOMPARE(devices.Count(), int(before.size()));

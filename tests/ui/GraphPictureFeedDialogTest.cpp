@@ -52,7 +52,8 @@ void GraphPictureFeedDialogTest::TheThreeKindsAreWholePicturesOfTheGraph() {
     QVERIFY(f.Window->SaveGraphAs(png2x, gpkPng2x));
     QVERIFY(f.Window->SaveGraphAs(pdf, gpkPdf));
     QVERIFY(f.LogMessages().contains(QStringLiteral("Graph saved: ") + QDir::toNativeSeparators(pdf)));
-    QVERIFY2(!f.Window->RtGraph2DMain->Plot()->legend->visible(), "the picture's legend stays out of the window");
+    QVERIFY2(!f.Window->RtGraph2DMain->Plot()->legend->visible(),
+             "the picture's legend stays out of the window");
     if (!qEnvironmentVariableIsEmpty("PELORIX_SCREENSHOTS")) {
         QFile::copy(png2x, qEnvironmentVariable("PELORIX_SCREENSHOTS") + QStringLiteral("/graph-2x.png"));
         f.Window->grab().save(qEnvironmentVariable("PELORIX_SCREENSHOTS") + QStringLiteral("/window.png"));
@@ -96,6 +97,7 @@ void GraphPictureFeedDialogTest::AFailedSaveSaysWhy() {
 void GraphPictureFeedDialogTest::CloseLeavesAPictureBesideItsDataLog() {
     TWindowFixture f;
     const QString logs = f.Window->Core().Folders().Logs();
+    f.Window->Core().DataTableColumns(); // a table with something in it to save
     f.Window->close();
     const QStringList logFiles =
         QDir(logs).entryList({QStringLiteral("* log OnClose.*")}, QDir::Files, QDir::Name);

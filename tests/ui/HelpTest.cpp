@@ -63,7 +63,11 @@ void HelpTest::MouseMovesShowTheTextOfTheControl() {
          "RtGraph2DMain",
          "<B>Drag</B> on graph to zoom. <B>Click</B> outside axes to unzoom. <B>Drag the splitter</B> "
          "below to re-arrange form size proportions, to enlarge the graph"},
-        {w->MemoMain->viewport(), {-1, -1}, "MemoMain", "Log and feedback of software use."},
+        {w->MemoMain->viewport(),
+         {-1, -1},
+         "MemoMain",
+         "Log and feedback of software use. The newest line is at the bottom; long lines wrap. <B>Select</B> "
+         "text and press <B>Ctrl+C</B> to copy it. Drag the splitter beside it to widen the log."},
         {w->TabSheetConfigure->LabelColor,
          {-1, -1},
          "LabelColor",

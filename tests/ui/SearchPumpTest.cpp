@@ -1,6 +1,7 @@
 // "Search Devices" over emulated instruments, and the configuration of a found pump.
 
 #include "EmulatedSearch.h"
+#include "ui/DirectControlTab.h"
 #include "ui/FlowUnitGroup.h"
 #include "ui/SegmentTab.h"
 
@@ -70,14 +71,39 @@ void SearchPumpTest::SearchListsTheEmulatedInstruments() {
     QVERIFY(!f.Window->LabelSearchProgress->isVisible());
     QVERIFY(f.Window->centralWidget()->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+    // Nothing had been measured before the search: no data log to save.
     QVERIFY(QDir(f.Folder.filePath(QStringLiteral("Logs")))
-                .entryList(QDir::Files)
-                .contains(QStringLiteral("2024-07-31 14_05 log SearchDevicesClick.txt")));
+                .entryList({QStringLiteral("*log*")}, QDir::Files)
+                .isEmpty());
 
-    // A found controller shows its gas once it was shown.
+    // A found controller shows its gas once it was shown. Its full scale is not in its
+    // identification: it comes from the controller, and the focused device's views follow
+    // without the operator selecting it again.
     f.Configure(0, 8);
     QCOMPARE(f.Cell(0, TDeviceListView::colDevice), QStringLiteral("MFCA:N2"));
     QCOMPARE(f.Cell(0, TDeviceListView::colState), QStringLiteral("Ready"));
+    TDirectControlTab* direct = f.Window->TabSheetDirectControl;
+    QCOMPARE(direct->LabelDirectControlMaxFlowUnit->text(), QStringLiteral("(not known yet)"));
+    for (int tick = 0; tick < 100 && direct->LabelDirectControlMaxFlowUnit->text() != QLatin1String("ml/min");
+         ++tick) {
+        f.Window->Core().TimerEngineTimer();
+        QTest::qWait(100);
+    }
+    QCOMPARE(direct->LabelDirectControlMaxFlowUnit->text(), QStringLiteral("ml/min"));
+    // 50 standard mL/min in the controller's own reference conditions, shown to five digits.
+    const double fullScale = direct->RtDoubleEditDirectControlMaxFlow->Value();
+    QVERIFY2(qAbs(fullScale - 50) < 0.5, qPrintable(QString::number(fullScale)));
+    const QRegularExpression fiveDigits(QStringLiteral("^(\\d+)\\.?(\\d*)( ml/min)?$"));
+    const QString maxText = direct->RtDoubleEditDirectControlMaxFlow->text();
+    QRegularExpressionMatch shown = fiveDigits.match(maxText);
+    QVERIFY2(shown.hasMatch() && (shown.captured(1) + shown.captured(2)).size() <= 5, qPrintable(maxText));
+    TWindowFixture::Type(direct->RtDoubleEditDirectControlDesiredFlow, QStringLiteral("33.3333"));
+    QCOMPARE(direct->RtDoubleEditDirectControlDesiredFlow->text(), QStringLiteral("33.3333")); // as typed
+    const QString result = direct->LabelDirectControlResultingFlow->text();
+    shown = fiveDigits.match(result);
+    QVERIFY2(shown.hasMatch() && (shown.captured(1) + shown.captured(2)).size() <= 5, qPrintable(result));
+    QVERIFY2(qAbs(result.section(QLatin1Char(' '), 0, 0).toDouble() - fullScale / 3) < 0.01,
+             qPrintable(result));
 
     f.Action("Searchdevices1")->trigger();
     QCOMPARE(f.Messages().last(),

@@ -44,7 +44,7 @@ void ShutdownTest::ResetWithoutConfiguredDevices() {
     QCOMPARE(f.Window->windowTitle(), QStringLiteral("Vantor software 2024-07-31"));
     QVERIFY(f.Window->centralWidget()->isEnabled());
     QCOMPARE(f.Window->ShutdownPanelText(), QString());
-    QCOMPARE(LogFiles(f), QStringList{QStringLiteral("2024-07-31 14_05 log ResetDevicesClick.txt")});
+    QCOMPARE(LogFiles(f), QStringList()); // nothing measured, no empty data log
 }
 
 void ShutdownTest::ResetStopsTheThreadAndFreesItsLed() {
@@ -100,6 +100,7 @@ void ShutdownTest::ResetStopsTheThreadAndFreesItsLed() {
 void ShutdownTest::CloseSavesTheDataLogAndStops() {
     TWindowFixture f;
     f.Configure(1);
+    f.Window->Core().DataTableColumns(); // a table with something in it to save
     f.ClearLog();
     QVERIFY(f.Window->close());
     const QStringList log = f.LogMessages();
@@ -120,6 +121,7 @@ void ShutdownTest::CloseAsksWhileADeviceRuns() {
     TWindowFixture::Type(f.Edit("RtDoubleEditDirectControlDesiredFlow"), QStringLiteral("30"));
     QTest::mouseClick(f.Button("ButtonApplyFlow"), Qt::LeftButton);
     QCOMPARE(f.Cell(0, TDeviceListView::colState), QStringLiteral("Direct"));
+    f.Window->Core().DataTableColumns(); // a table with something in it to save
 
     f.Captured.SetAnswer(false);
     QVERIFY(!f.Window->close());

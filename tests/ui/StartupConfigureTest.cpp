@@ -41,6 +41,7 @@ void StartupConfigureTest::ExitClosesLikeTheWindowsCloseButton() {
     TWindowFixture f;
     QCOMPARE(f.Action("Exit1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     QVERIFY(f.Window->isVisible());
+    f.Window->Core().DataTableColumns(); // a table with something in it to save
     f.Action("Exit1")->trigger();
     QVERIFY(!f.Window->isVisible());
     // The shutdown ran: the closing data log is written.
@@ -90,7 +91,8 @@ void StartupConfigureTest::StartsWithTheTwoSimulatedDevices() {
     QStringList tabs;
     for (int i = 0; i < f.Window->PageControl1->count(); ++i)
         tabs.append(f.Window->PageControl1->tabText(i));
-    QCOMPARE(tabs, (QStringList{"Configure", "Design segments", "Direct control", "Mixtures", "Tools", "Designer"}));
+    QCOMPARE(tabs, (QStringList{"Configure", "Design segments", "Direct control", "Mixtures", "Tools",
+                                "Designer"}));
     QCOMPARE(f.Window->PageControl1->currentIndex(), 0);
 
     // Only the general LED: first place, silver, 16·s square.
@@ -337,7 +339,13 @@ void StartupConfigureTest::FlowDisplaysUseTheOperatorsUnit() {
     QVERIFY(qAbs(segment->RtDoubleEditDevMaxFlow->Value() - 46.4144) < 1e-4);
     QVERIFY(qAbs(f.Edit("RtDoubleEditDirectControlMaxFlow")->Value() - 46.4144) < 1e-4);
     TWindowFixture::Type(segment->RtDoubleEditSegmentFlow, QStringLiteral("50"));
-    QCOMPARE(segment->LabelResultingFlowinSpecifiedUnit->text(), QStringLiteral("23.207 214 28 ml/min"));
+    // Shown to five significant digits, the value behind them kept whole.
+    QCOMPARE(segment->LabelResultingFlowinSpecifiedUnit->text(), QStringLiteral("23.207 ml/min"));
+    QCOMPARE(segment->RtDoubleEditDevMaxFlow->text(), QStringLiteral("46.414"));
+    QCOMPARE(f.Edit("RtDoubleEditDirectControlMaxFlow")->text(), QStringLiteral("46.414"));
+    TWindowFixture::Type(segment->RtDoubleEditSegmentFlow, QStringLiteral("33.33333"));
+    QCOMPARE(segment->RtDoubleEditSegmentFlow->text(), QStringLiteral("33.33333")); // as typed
+    QCOMPARE(segment->LabelResultingFlowinSpecifiedUnit->text(), QStringLiteral("15.471 ml/min"));
 
     // In grams with Air (28.85064 g/mol) the same controller is 0.0589621 g/min at most;
     // the label is whatever the operator named the unit.
@@ -345,6 +353,7 @@ void StartupConfigureTest::FlowDisplaysUseTheOperatorsUnit() {
     unit->EditFlowUnitName->setText(QStringLiteral("grams per minute"));
     QTest::mouseClick(f.Button("ButtonApplyConfiguration"), Qt::LeftButton);
     QVERIFY(qAbs(segment->RtDoubleEditDevMaxFlow->Value() - 0.0589621) < 1e-7);
+    QCOMPARE(segment->RtDoubleEditDevMaxFlow->text(), QStringLiteral("0.058962"));
     QCOMPARE(segment->LabelSpecifiedFlowUnit->text(), QStringLiteral("grams per minute"));
 
     // With nothing focused the percent edits change no display.
