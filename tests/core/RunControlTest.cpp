@@ -35,7 +35,7 @@ TEST_F(RunControl, StartActsOnSelectedConfiguredDevicesOnly) {
     EXPECT_EQ(View.FlowPoints[0].Port, QStringLiteral("COMX"));
     EXPECT_EQ(View.Shown.size(), 2);
     EXPECT_EQ(View.Shown.first().ControlMode, dcmSegment);
-    EXPECT_EQ(LogFiles(), QStringList{QStringLiteral("2024-07-31 14_05 log StartSegmentsClick.txt")});
+    EXPECT_TRUE(LogFiles().isEmpty()); // nothing measured yet: no empty data log
     EXPECT_TRUE(Messages.Messages().isEmpty());
 }
 
@@ -71,8 +71,8 @@ TEST_F(RunControl, StopZeroesControllersAndStopsThePump) {
     EXPECT_EQ(View.FlowPoints.size(), points);
     EXPECT_EQ(pump->GUIOut.Command, QStringLiteral("TR"));
     EXPECT_EQ(x->GUIOut.DeviceStatus.Setpoint_pct, 0);
-    EXPECT_EQ(LogFiles(), (QStringList{QStringLiteral("2024-07-31 14_05 log StartSegmentsClick.txt"),
-                                       QStringLiteral("2024-07-31 14_05 log StopSegmentsClick.txt")}));
+    // Start and Stop came before the first row: only the rows after them were saved.
+    EXPECT_EQ(LogFiles(), QStringList{QStringLiteral("2024-07-31 14_05 log auto.txt")});
 }
 
 TEST_F(RunControl, ApplyUsesEachDevicesOwnDesiredSetpoint) {

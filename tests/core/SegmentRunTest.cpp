@@ -109,11 +109,9 @@ TEST_F(SegmentRun, SegmentProgramsRunOnSimulatedControllersAndAnEmulatedPump) {
     }
     EXPECT_EQ(commands, (QStringList{"/1" + PumpCommand(0.1) + "\r", "/1" + PumpCommand(0.2) + "\r"}));
 
-    // The data log: saved at Start (14:05:00), then whenever a minute has passed since the last
-    // save: not at 14:05:30, at 14:06:30, not at 14:07:15, at 14:08:30 and at 14:15:00, each
-    // minute file superseding the one before.
-    EXPECT_EQ(LogFiles(),
-              (QStringList{"2024-07-31 14_05 log StartSegmentsClick.txt", "2024-07-31 14_15 log auto.txt"}));
+    // The data log: nothing at Start (14:05:00, no row yet), then whenever a minute has passed
+    // since the last save, each minute file superseding the one before.
+    EXPECT_EQ(LogFiles(), QStringList{"2024-07-31 14_15 log auto.txt"});
     EXPECT_EQ(LogFile(QStringLiteral("2024-07-31 14_15 log auto.txt")), Core.MemoData().FileText());
 
     // Stop: the controllers get 0, the pump "TR".

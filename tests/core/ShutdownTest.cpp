@@ -64,8 +64,8 @@ TEST_F(Shutdown, WithNoDeviceNothingIsAwaited) {
                   "Waiting for communication threads to stop device actions and terminate. User interface "
                   "will be unresponsive until done. "));
     EXPECT_EQ(View.Log.last(), QStringLiteral("All threads terminated, marking devices unconfigured"));
-    EXPECT_EQ(View.Shown.size(), 2); // every row shown again
-    EXPECT_EQ(LogFiles(), QStringList{QStringLiteral("2024-07-31 14_05 log OnClose.txt")});
+    EXPECT_EQ(View.Shown.size(), 2);   // every row shown again
+    EXPECT_TRUE(LogFiles().isEmpty()); // nothing measured: no empty data log
     ExpectUnconfigured();
 }
 
@@ -85,7 +85,7 @@ TEST_F(Shutdown, ASimulatedControllerStopsAndAResetDeviceCanBeConfiguredAgain) {
     EXPECT_EQ(WaitingLines().last(), QStringLiteral("Waiting for threads to stop. Active threads: 0/1"));
     EXPECT_EQ(View.LogStartingWith(QStringLiteral("Active threads: ")).first(),
               QStringLiteral("Active threads: 1"));
-    EXPECT_EQ(LogFiles(), QStringList{QStringLiteral("2024-07-31 14_05 log ResetDevicesClick.txt")});
+    EXPECT_TRUE(LogFiles().isEmpty()); // nothing measured: no empty data log
     ExpectUnconfigured();
 
     Configure(QStringLiteral("COMX"));
@@ -130,7 +130,7 @@ TEST_F(Shutdown, RunningDevicesAreStoppedOnlyAfterTheOperatorAgrees) {
     Core.Resetsoftware1Click();
     EXPECT_TRUE(Messages.Questions().last().startsWith(QStringLiteral("1 device is running ")));
     EXPECT_TRUE(Messages.Questions().last().contains(QStringLiteral(" stops it.")));
-    EXPECT_EQ(LogFiles(), QStringList{QStringLiteral("2024-07-31 14_05 log ResetDevicesClick.txt")});
+    EXPECT_TRUE(LogFiles().isEmpty()); // nothing measured: no empty data log
     ExpectUnconfigured();
 }
 
