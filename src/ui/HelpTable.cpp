@@ -2,6 +2,15 @@
 
 #include <QHash>
 
+// The recipe box and its caption: the grammar with an example of each form.
+static QString RecipeHelp() {
+    return QStringLiteral("The recipe: <B>one line per device</B>, items separated by single blanks: the "
+                          "device, its setpoint in % of full scale, and optionally <B>S</B> (step, the "
+                          "default) or <B>R</B> (ramp). The device is the name the device list shows or "
+                          "its full port path, for example <B>mfc50 40</B>, <B>/dev/ttyUSB0 12.5 R</B> or "
+                          "<B>COMX 50 S</B>. The mixture the lines make is shown beside it while you type.");
+}
+
 // Control name -> help text. The texts are the operator's own words, spelling included.
 static const QHash<QString, QString>& HelpTable() {
     static const QHash<QString, QString> table{
@@ -37,12 +46,8 @@ static const QHash<QString, QString>& HelpTable() {
          QStringLiteral("Log and feedback of software use. The newest line is at the bottom; long lines "
                         "wrap. <B>Select</B> text and press <B>Ctrl+C</B> to copy it. Drag the splitter "
                         "beside it to widen the log.")},
-        {QStringLiteral("MemoMixRecipe"),
-         QStringLiteral("The recipe: <B>one line per device</B>, items separated by single blanks: the "
-                        "device, its setpoint in % of full scale, and optionally <B>S</B> (step, the "
-                        "default) or <B>R</B> (ramp). The device is the name the device list shows or "
-                        "its full port path, for example <B>mfc50 40</B>, <B>/dev/ttyUSB0 12.5 R</B> or "
-                        "<B>COMX 50 S</B>. The mixture the lines make is shown beside it while you type.")},
+        {QStringLiteral("MemoMixRecipe"), RecipeHelp()},
+        {QStringLiteral("LabelMixRecipe"), RecipeHelp()},
         {QStringLiteral("MemoMixResult"),
          QStringLiteral("The mixture the recipe makes: each gas with its flow, the components with their "
                         "partial pressures (ppm for traces), the volumetric flows at reference conditions "

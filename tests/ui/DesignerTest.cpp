@@ -219,6 +219,12 @@ void DesignerTest::PortWithUnderscoresFindsItsDeviceAndNeverChangesIt() {
     block.Slider->setValue(50);
     QCOMPARE(block.Box->Value(), 250.0);
 
+    // Its slider says what moving it does, and that it changes no device (F1 on it).
+    block.Slider->setFocus();
+    QTest::keyClick(block.Slider, Qt::Key_F1);
+    QVERIFY2(f.Window->ShownHelpText().contains(QStringLiteral("the device itself is not changed")),
+             qPrintable(f.Window->ShownHelpText()));
+
     // Its flow box has the flow-box help; a key released in it rewrites the report.
     Hover(block.Box);
     QCOMPARE(f.Window->LastHoveredName(), block.Box->objectName());

@@ -3,11 +3,13 @@
 // With PELORIX_SCREENSHOTS naming a folder, a picture of each tab is saved there to look at.
 
 #include "UiTestSupport.h"
+#include "ui/DesignerTab.h"
 
 #include <QAbstractScrollArea>
 #include <QDir>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -31,9 +33,14 @@ void ScreenSizeTest::EveryTabShowsItsControlsWhole() {
     TWindowFixture f;
     QVERIFY(QTest::qWaitForWindowActive(f.Window.get()));
     QCOMPARE(f.Window->size(), QSize(1280, 800));
-    // Two devices selected, so that the designer has its blocks.
+    // Two devices with gases selected, so that the designer has its blocks and a mixture.
+    TDevicesLocal& devices = f.Window->Core().MutableDevicesLocal();
+    devices[0].FluidID = 8; // N2
+    devices[1].FluidID = 1; // Ar
     f.ClickDevice(0);
     f.CtrlClickDevice(1);
+    for (const TDesignerBlock& block : f.Window->TabSheet1->Blocks())
+        block.Slider->setValue(20);
     const QString shots = qEnvironmentVariable("PELORIX_SCREENSHOTS");
     QTabWidget* tabs = f.Window->PageControl1;
     for (int i = 0; i < tabs->count(); ++i) {
