@@ -122,6 +122,21 @@ void MixturesTest::EmulatedDevicesAreNamedByTheirPaths() {
     QVERIFY(f.Window->Core().DevicesLocal().GetDeviceByPort(mfc, device));
     QCOMPARE(device.SegmentProgram, QStringLiteral("1 50 Step Note\r\n"));
     QVERIFY(f.Messages().isEmpty());
+
+    // The names the device list shows name the same devices.
+    const QString shownMfc = f.Window->ListViewDevices->topLevelItem(0)->text(TDeviceListView::colCOMPort);
+    const QString shownPump = f.Window->ListViewDevices->topLevelItem(2)->text(TDeviceListView::colCOMPort);
+    QVERIFY2(!shownMfc.contains(QLatin1Char('/')), qPrintable(shownMfc));
+    tab->MemoMixRecipe->setPlainText(shownMfc + QStringLiteral(" 20\n") + shownPump + QStringLiteral(" 2 R"));
+    QVERIFY2(tab->MemoMixResult->toPlainText().startsWith(QStringLiteral("Mixture: 'Name'")),
+             qPrintable(tab->MemoMixResult->toPlainText()));
+    TWindowFixture::Type(tab->RtDoubleEditMixSegmentsAddTime, QStringLiteral("2"));
+    QTest::mouseClick(tab->ButtonMixSegmentsAdd, Qt::LeftButton);
+    QVERIFY(f.Window->Core().DevicesLocal().GetDeviceByPort(mfc, device));
+    QCOMPARE(device.SegmentProgram, QStringLiteral("1 50 Step Note\r\n2 20 Step Note\r\n"));
+    QVERIFY(f.Window->Core().DevicesLocal().GetDeviceByPort(pump, device));
+    QCOMPARE(device.SegmentProgram, QStringLiteral("1 1 Step Note\r\n2 2 Ramp Note\r\n"));
+    QVERIFY(f.Messages().isEmpty());
 }
 
 QTEST_MAIN(MixturesTest)
