@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 // Block geometry at the design resolution of 168 pixels per inch.
-static constexpr int DesignPpi = 168;
+static constexpr int DesignerPpi = 168;
 static constexpr int BlockHeight = 93;
 static constexpr int BlockTop = 10;
 static constexpr int BlockLeft = 4;
@@ -96,7 +96,7 @@ TDesignerTab::TDesignerTab(QWidget* parent)
 
 int TDesignerTab::Scaled(int designPixels) const {
     const double ppi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    return qRound(designPixels * ppi / DesignPpi);
+    return qRound(designPixels * ppi / DesignerPpi);
 }
 
 void TDesignerTab::ClearBlocks() {
