@@ -23,7 +23,7 @@ void BM_EngineTick(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineTick)
     ->ArgNames({"devices", "lines"})
-    ->ArgsProduct({{1, 4, 16}, {0, 30000, 200000}})
+    ->ArgsProduct({{1, 4, 8, 16}, {0, 30000, 200000}})
     ->Unit(benchmark::kMicrosecond);
 
 // One minute snapshot of the data log (whole table, written atomically) at a table length.

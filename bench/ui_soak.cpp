@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 // A week-long run of the core and the window (offscreen, on the fake clock, one tick a
@@ -116,8 +117,9 @@ public:
     }
 
     struct TFigures {
-        double TickCore_us = 0, TickWindow_us = 0, RSS_MB = 0, Replot_ms = 0, SegmentRefresh_us = 0,
-               SegmentRebuild_ms = 0, TableLines = 0, GraphPoints = 0, LongProgramEvaluation_us = 0;
+        double TickCore_us = 0, TickCoreMean_us = 0, TickWindow_us = 0, RSS_MB = 0, Replot_ms = 0,
+               SegmentRefresh_us = 0, SegmentRebuild_ms = 0, TableLines = 0, GraphPoints = 0,
+               LongProgramEvaluation_us = 0;
     };
     TFigures Measure() {
         QCoreApplication::processEvents();
@@ -128,9 +130,16 @@ public:
         constexpr int n = 30;
         QElapsedTimer timer;
         timer.start();
-        for (int i = 0; i < 10 * n; ++i)
+        // The median tick: a row, a snapshot or the machine's other work makes single ticks long.
+        std::vector<double> ticks;
+        for (int i = 0; i < 10 * n; ++i) {
+            timer.restart();
             Tick();
-        f.TickCore_us = double(timer.nsecsElapsed()) / 1000.0 / (10 * n);
+            ticks.push_back(double(timer.nsecsElapsed()) / 1000.0);
+        }
+        f.TickCoreMean_us = std::accumulate(ticks.begin(), ticks.end(), 0.0) / double(ticks.size());
+        std::nth_element(ticks.begin(), ticks.begin() + ticks.size() / 2, ticks.end());
+        f.TickCore_us = ticks[ticks.size() / 2];
         QCoreApplication::processEvents();
         timer.restart();
         for (int i = 0; i < n; ++i) {
@@ -187,11 +196,14 @@ void Report(benchmark::State& state, const char* day, const TSoak::TFigures& f) 
     const std::string d(day);
     // As it goes, too: a week takes a while.
     fprintf(stderr,
-            "%s: tick core %.1f us, core+window %.1f us, RSS %.0f MB, replot %.1f ms, segment table refresh "
+            "%s: tick core (median) %.1f us, mean %.1f us, core+window %.1f us, RSS %.0f MB, replot %.1f ms, "
+            "segment table refresh "
             "%.1f us, rebuild %.1f ms, long program evaluation %.1f us, %g table lines, %g graph points\n",
-            day, f.TickCore_us, f.TickWindow_us, f.RSS_MB, f.Replot_ms, f.SegmentRefresh_us,
-            f.SegmentRebuild_ms, f.LongProgramEvaluation_us, f.TableLines, f.GraphPoints);
+            day, f.TickCore_us, f.TickCoreMean_us, f.TickWindow_us, f.RSS_MB, f.Replot_ms,
+            f.SegmentRefresh_us, f.SegmentRebuild_ms, f.LongProgramEvaluation_us, f.TableLines,
+            f.GraphPoints);
     state.counters["tick_core_us_" + d] = f.TickCore_us;
+    state.counters["tick_core_mean_us_" + d] = f.TickCoreMean_us;
     state.counters["tick_window_us_" + d] = f.TickWindow_us;
     state.counters["rss_MB_" + d] = f.RSS_MB;
     state.counters["replot_ms_" + d] = f.Replot_ms;

@@ -8,7 +8,7 @@
 #include <cmath>
 
 namespace {
-const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+const QByteArray kCsvLineEnd = QByteArrayLiteral("\r\n");
 }
 
 TDataCsvLog::TDataCsvLog(const QString& Folder) : fFolder(Folder) {}
@@ -24,7 +24,7 @@ bool TDataCsvLog::AppendRow(TDateTime Time, const QList<TDataCsvColumn>& Columns
     QString line = TimeStamp(Time);
     for (double value : Values)
         line += QLatin1Char(',') + Number(value);
-    const QByteArray bytes = line.toUtf8() + kLineEnd;
+    const QByteArray bytes = line.toUtf8() + kCsvLineEnd;
     if (!WriteAll(fFile, bytes, Error) || !Flush(Error)) {
         Close(); // a file with a torn line gets no further rows
         return false;
@@ -57,7 +57,7 @@ bool TDataCsvLog::Open(TDateTime Time, const QList<TDataCsvColumn>& Columns, QSt
         Error = fFile.errorString();
         return false;
     }
-    const QByteArray header = HeaderLine(Columns).toUtf8() + kLineEnd;
+    const QByteArray header = HeaderLine(Columns).toUtf8() + kCsvLineEnd;
     if (!WriteAll(fFile, header, Error) || !Flush(Error)) {
         fFile.close();
         return false;

@@ -121,8 +121,7 @@ void TCore::MFCStep(TDeviceInfo& Row, TTick& Tick) {
     grams.GasFlowValue = status.FlowRate_mass / FullScaleCounts * status.MaxFlowgpm;
     grams.GasMolarMass = Row.FlowUnitUser.GasMolarMass;
     QString errors;
-    QString report;
-    ConvertGasFlow(grams, Row.FlowUnitUser, errors, report); // a refusal keeps the last value
+    ConvertGasFlow(grams, Row.FlowUnitUser, errors); // a refusal keeps the last value
 
     Tick.Values.insert(Row.COMPort, Row.FlowUnitUser.GasFlowValue);
 }
@@ -140,8 +139,7 @@ void TCore::UpdateFullScale(TDeviceInfo& Row, double MaxFlow_gpm) {
     }
     TGasFlowDetails device = Row.FlowUnitDevice;
     QString errors;
-    QString report;
-    if (!ConvertGasFlow(grams, device, errors, report) || !(device.GasFlowValue > 0))
+    if (!ConvertGasFlow(grams, device, errors) || !(device.GasFlowValue > 0))
         return;
     // Only a real change is news; the reply's own rounding is not.
     if (std::abs(device.GasFlowValue - Row.FlowUnitDevice.pGasFlowMax) <= 1e-6 * device.GasFlowValue)

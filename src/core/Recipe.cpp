@@ -63,16 +63,15 @@ QString MFCComponent(const TDeviceInfo& device, double setpoint, TGasItem& gas, 
     deviceUnit.GasMolarMass = gas.MolarMass();
 
     QString conversionError;
-    QString conversionReport;
     TGasFlowDetails grams;
     InitMassFlowUnit(grams);
-    if (ConvertGasFlow(deviceUnit, grams, conversionError, conversionReport))
+    if (ConvertGasFlow(deviceUnit, grams, conversionError))
         gas.MassFlow_gmin = grams.GasFlowValue * setpoint / 100.0;
     else
         errorText = QStringLiteral("Failed to convert gas flow to g/min");
 
     TGasFlowDetails user = device.FlowUnitUser;
-    if (ConvertGasFlow(deviceUnit, user, conversionError, conversionReport))
+    if (ConvertGasFlow(deviceUnit, user, conversionError))
         user.GasFlowValue = user.GasFlowValue * setpoint / 100.0;
     else
         errorText = QStringLiteral("Failed to convert gas flow to user unit: ") + user.Name;

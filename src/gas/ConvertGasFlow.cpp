@@ -37,13 +37,16 @@ double KelvinOf(const TGasFlowDetails& unit) {
     return unit.Temperature;
 }
 
-} // namespace
-
-bool ConvertGasFlow(const TGasFlowDetails& From, TGasFlowDetails& To, QString& ErrorText, QString& Report) {
+bool Convert(const TGasFlowDetails& From, TGasFlowDetails& To, QString& ErrorText, QString* Report) {
     ErrorText.clear();
-    Report.clear();
-    auto line = [&Report](const QString& text) { Report += text + CRLF; };
-    line(QStringLiteral("       Volume: ") + Num(From.GasFlowValue));
+    if (Report)
+        Report->clear();
+    // The account's text is only made when asked for: the engine converts every frame.
+    auto line = [Report](auto makeText) {
+        if (Report)
+            *Report += makeText() + CRLF;
+    };
+    line([&]() -> QString { return QStringLiteral("       Volume: ") + Num(From.GasFlowValue); });
 
     CheckUnits(From, QStringLiteral("From"), ErrorText);
     CheckUnits(To, QStringLiteral("To"), ErrorText);
@@ -65,58 +68,75 @@ bool ConvertGasFlow(const TGasFlowDetails& From, TGasFlowDetails& To, QString& E
     if (!ErrorText.isEmpty())
         return false;
 
-    line(QStringLiteral("Gas from details: "));
-    line(QStringLiteral("            Unit: ") + From.Name);
-    line(QStringLiteral("       Time unit: ") + GasFlowTimeUnitName(From.GasFlowTimeUnit));
+    line([&]() -> QString { return QStringLiteral("Gas from details: "); });
+    line([&]() -> QString { return QStringLiteral("            Unit: ") + From.Name; });
+    line([&]() -> QString {
+        return QStringLiteral("       Time unit: ") + GasFlowTimeUnitName(From.GasFlowTimeUnit);
+    });
 
     double mass = 0.0;
     if (From.GasFlowType == gfuGrams) {
         mass = From.GasFlowValue;
     } else {
         const double litres = GasFlowVolumeUnitLitres(From.GasFlowVolumeUnit) * From.GasFlowValue;
-        line(QStringLiteral("       Volume: ") + Num(From.GasFlowValue));
+        line([&]() -> QString { return QStringLiteral("       Volume: ") + Num(From.GasFlowValue); });
         mass = GramsFromLitres(From.GasMolarMass, fromK, From.Pressure_BarA, litres);
-        line(QStringLiteral("       Volume, L: ") + Num(litres));
-        line(QStringLiteral("  Pressure, barA: ") + Num(From.Pressure_BarA));
-        line(QStringLiteral("  Temperature, K: ") + Num(fromK));
+        line([&]() -> QString { return QStringLiteral("       Volume, L: ") + Num(litres); });
+        line([&]() -> QString { return QStringLiteral("  Pressure, barA: ") + Num(From.Pressure_BarA); });
+        line([&]() -> QString { return QStringLiteral("  Temperature, K: ") + Num(fromK); });
     }
 
     if (!(From.GasMolarMass > 0.0)) {
-        Report += QStringLiteral(" GasFromMolarMass = 0 ");
+        if (Report)
+            *Report += QStringLiteral(" GasFromMolarMass = 0 ");
         return false;
     }
 
     double moles = mass / From.GasMolarMass;
-    line(QStringLiteral("      Molar mass: ") + Num(From.GasMolarMass));
-    line(QStringLiteral("         Mass, g: ") + Num(mass));
-    line(QStringLiteral("           Moles: ") + Num(moles));
-    line(QString());
+    line([&]() -> QString { return QStringLiteral("      Molar mass: ") + Num(From.GasMolarMass); });
+    line([&]() -> QString { return QStringLiteral("         Mass, g: ") + Num(mass); });
+    line([&]() -> QString { return QStringLiteral("           Moles: ") + Num(moles); });
+    line([]() -> QString { return QString(); });
 
     double toValue = ConvertFlowTimeBase(From.GasFlowTimeUnit, To.GasFlowTimeUnit, mass);
     moles = ConvertFlowTimeBase(From.GasFlowTimeUnit, To.GasFlowTimeUnit, moles);
     To.GasMolarMass = From.GasMolarMass;
 
-    line(QStringLiteral("  Gas to details: "));
-    line(QStringLiteral("            Unit: ") + To.Name);
-    line(QStringLiteral("       Time unit: ") + GasFlowTimeUnitName(To.GasFlowTimeUnit));
-    line(QStringLiteral("      Molar mass: ") + Num(To.GasMolarMass));
-    line(QStringLiteral("         Mass, g: ") + Num(toValue));
-    line(QStringLiteral("           Moles: ") + Num(moles));
+    line([&]() -> QString { return QStringLiteral("  Gas to details: "); });
+    line([&]() -> QString { return QStringLiteral("            Unit: ") + To.Name; });
+    line([&]() -> QString {
+        return QStringLiteral("       Time unit: ") + GasFlowTimeUnitName(To.GasFlowTimeUnit);
+    });
+    line([&]() -> QString { return QStringLiteral("      Molar mass: ") + Num(To.GasMolarMass); });
+    line([&]() -> QString { return QStringLiteral("         Mass, g: ") + Num(toValue); });
+    line([&]() -> QString { return QStringLiteral("           Moles: ") + Num(moles); });
 
     if (To.GasFlowType == gfuVolumetric) {
         // The target's temperature is always taken as Celsius: every caller fills it so.
         const double toK = To.Temperature + KelvinOffset;
         const double litres = LitresFromMoles(moles, toK, To.Pressure_BarA);
-        line(QStringLiteral("Continuing to volumetrics"));
-        line(QStringLiteral("  Pressure, barA: ") + Num(To.Pressure_BarA));
-        line(QStringLiteral(" Temperature, ºC: ") + Num(To.Temperature));
-        line(QStringLiteral(" Temperature, ºK: ") + Num(toK));
-        line(QStringLiteral("       Volume, L: ") + Num(litres));
+        line([&]() -> QString { return QStringLiteral("Continuing to volumetrics"); });
+        line([&]() -> QString { return QStringLiteral("  Pressure, barA: ") + Num(To.Pressure_BarA); });
+        line([&]() -> QString { return QStringLiteral(" Temperature, ºC: ") + Num(To.Temperature); });
+        line([&]() -> QString { return QStringLiteral(" Temperature, ºK: ") + Num(toK); });
+        line([&]() -> QString { return QStringLiteral("       Volume, L: ") + Num(litres); });
         toValue = litres / GasFlowVolumeUnitLitres(To.GasFlowVolumeUnit);
         To.GasFlowValue = toValue;
-        line(QStringLiteral("          Volume: ") + Num(To.GasFlowValue) + QLatin1Char(' ') + To.Name);
+        line([&]() -> QString {
+            return QStringLiteral("          Volume: ") + Num(To.GasFlowValue) + QLatin1Char(' ') + To.Name;
+        });
     } else {
         To.GasFlowValue = toValue;
     }
     return true;
+}
+
+} // namespace
+
+bool ConvertGasFlow(const TGasFlowDetails& From, TGasFlowDetails& To, QString& ErrorText, QString& Report) {
+    return Convert(From, To, ErrorText, &Report);
+}
+
+bool ConvertGasFlow(const TGasFlowDetails& From, TGasFlowDetails& To, QString& ErrorText) {
+    return Convert(From, To, ErrorText, nullptr);
 }

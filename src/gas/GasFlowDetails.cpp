@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString kDetailsLineEnd = QStringLiteral("\r\n");
 
 bool IsFloat(double value) {
     return std::isfinite(value);
@@ -117,7 +117,7 @@ double TGasFlowDetails::GasFlowMax() const {
 
 bool TGasFlowDetails::IsValid(QString& Msg) const {
     Msg.clear();
-    auto problem = [&Msg](const QString& text) { Msg += text + CRLF; };
+    auto problem = [&Msg](const QString& text) { Msg += text + kDetailsLineEnd; };
 
     if (Name.isEmpty())
         problem(QStringLiteral("Lacking \"Name\""));
@@ -161,7 +161,7 @@ bool TGasFlowDetails::IsValid(QString& Msg) const {
 
     if (Msg.isEmpty())
         return true;
-    Msg = QStringLiteral("Gas flow details failure, cannot proceed to calculations:") + CRLF +
-          QStringLiteral("Name:") + Name + CRLF + Msg;
+    Msg = QStringLiteral("Gas flow details failure, cannot proceed to calculations:") + kDetailsLineEnd +
+          QStringLiteral("Name:") + Name + kDetailsLineEnd + Msg;
     return false;
 }

@@ -54,8 +54,10 @@ public:
 // Converts From.GasFlowValue into To's unit. On success writes To.GasFlowValue and
 // To.GasMolarMass (the source decides the gas) and returns true; otherwise To is unchanged,
 // ErrorText holds the reasons (CR LF after each) and false is returned. Report is a
-// step-by-step account for diagnostics.
+// step-by-step account for diagnostics; the overload without it does the same conversion
+// without writing one.
 bool ConvertGasFlow(const TGasFlowDetails& From, TGasFlowDetails& To, QString& ErrorText, QString& Report);
+bool ConvertGasFlow(const TGasFlowDetails& From, TGasFlowDetails& To, QString& ErrorText);
 
 double ConvertFlowTimeBase(TGasFlowTimeUnit FromUnit, TGasFlowTimeUnit ToUnit, double Value);
 double ConvertTemperature(TTemperatureConversion Direction, double Value);

@@ -3,7 +3,7 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString kReportLineEnd = QStringLiteral("\r\n");
 
 // Padded with blanks on the right and cut to exactly width characters.
 QString LeftAligned(const QString& text, int width) {
@@ -24,7 +24,7 @@ QString Pattern(const char* pattern, double value) {
 
 QString FlowLine(const TGasItem& gas) {
     return QStringLiteral("    ") + LeftAligned(gas.NameShort, 10) + QStringLiteral("    ") +
-           Pattern("##0.000 000", gas.MassFlow_gmin) + QStringLiteral(" g/min") + CRLF;
+           Pattern("##0.000 000", gas.MassFlow_gmin) + QStringLiteral(" g/min") + kReportLineEnd;
 }
 
 } // namespace
@@ -37,15 +37,15 @@ QString DescribeGasTree(const TGasItem& Item, QString& Acc) {
     case tElemental:
         Acc += QStringLiteral("    Elemental gas, Name:") + Item.NameShort + common +
                QStringLiteral(", MM:") + Plain(Item.MolarMass()) + mass + QStringLiteral(", PM:") +
-               Pattern("0.000000", Item.MassFraction) + CRLF;
+               Pattern("0.000000", Item.MassFraction) + kReportLineEnd;
         return Acc;
     case tMixture:
         Acc += QStringLiteral("  Normalized Mix, Name:") + Item.NameShort + common +
-               QStringLiteral(", MM:?") + mass + count + CRLF;
+               QStringLiteral(", MM:?") + mass + count + kReportLineEnd;
         break;
     case tDesignTimeMix:
         Acc += QStringLiteral("Designtime Mix: ") + Item.NameShort + common + QStringLiteral(", MM:?") +
-               mass + count + CRLF;
+               mass + count + kReportLineEnd;
         break;
     }
     for (const TGasItem& component : Item.Components)
@@ -54,7 +54,7 @@ QString DescribeGasTree(const TGasItem& Item, QString& Acc) {
 }
 
 QString InputsReport(const TGasItem& Mixture) {
-    QString text = QStringLiteral("  Inputs:") + CRLF;
+    QString text = QStringLiteral("  Inputs:") + kReportLineEnd;
     for (const TGasItem& component : Mixture.Components)
         text += FlowLine(component);
     return text;
@@ -82,7 +82,7 @@ QString PartialPressureReport(const TGasItem& Mixture) {
         else
             text += QStringLiteral("     ") +
                     RightAligned(Pattern("0.0## ###", ppm) + QStringLiteral(" ppm"), 12);
-        text += CRLF;
+        text += kReportLineEnd;
     }
     return text;
 }
@@ -91,7 +91,7 @@ QString VolumetricFlowTable(const TGasItem& Mixture, const TVecArr& Conditions) 
     QString text = QStringLiteral("   ºC     BarA  ");
     for (const TGasItem& component : Mixture.Components)
         text += RightAligned(component.NameShort, 9) + QLatin1Char(' ');
-    text += QStringLiteral("      Tot") + CRLF;
+    text += QStringLiteral("      Tot") + kReportLineEnd;
 
     for (const TDoubleVec& condition : Conditions) {
         text += RightAligned(Plain(condition.TempC), 5) + QStringLiteral("  ") +
@@ -108,14 +108,14 @@ QString VolumetricFlowTable(const TGasItem& Mixture, const TVecArr& Conditions) 
                 text += RightAligned(QStringLiteral("Err"), 9) + QLatin1Char(' ');
             }
         }
-        text += RightAligned(Pattern("0.0", total), 9) + CRLF;
+        text += RightAligned(Pattern("0.0", total), 9) + kReportLineEnd;
     }
     return text;
 }
 
 QString HumidityTable(const TGasItem& Mixture, const TVecArr& Conditions) {
     const double fluid = Mixture.FluidPartialPressure;
-    QString text = QStringLiteral("    ºC      BarA  Max ppm/100%RH  Current ppm     RH %") + CRLF;
+    QString text = QStringLiteral("    ºC      BarA  Max ppm/100%RH  Current ppm     RH %") + kReportLineEnd;
     for (const TDoubleVec& condition : Conditions) {
         if (condition.PresBarA == 0.0)
             continue;
@@ -125,7 +125,7 @@ QString HumidityTable(const TGasItem& Mixture, const TVecArr& Conditions) {
                 RightAligned(Plain(condition.PresBarA), 8) + QStringLiteral("  ") +
                 RightAligned(Pattern("# ### ###", saturation * 1000000.0), 14) + QStringLiteral("  ") +
                 RightAligned(Pattern("# ### ###", fluid * 1000000.0), 11) + QStringLiteral("  ") +
-                RightAligned(Pattern("0.000", rh), 7) + QStringLiteral("  ") + CRLF;
+                RightAligned(Pattern("0.000", rh), 7) + QStringLiteral("  ") + kReportLineEnd;
     }
     return text;
 }

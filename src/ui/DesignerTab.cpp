@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 // Block geometry at the design resolution of 168 pixels per inch.
-static constexpr int DesignPpi = 168;
+static constexpr int DesignerPpi = 168;
 static constexpr int LabelHeight = 27;
 static constexpr int LabelLines = 2; // a long device name wraps onto a second line
 static constexpr int BlockHeight = 93 + LabelHeight * (LabelLines - 1);
@@ -97,7 +97,7 @@ QString TDesignerTab::NoDevicesText() {
 
 int TDesignerTab::Scaled(int designPixels) const {
     const double ppi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    return qRound(designPixels * ppi / DesignPpi);
+    return qRound(designPixels * ppi / DesignerPpi);
 }
 
 void TDesignerTab::ClearBlocks() {

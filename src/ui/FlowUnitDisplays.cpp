@@ -9,8 +9,8 @@ static bool ConvertShare(const TDeviceInfo& device, double maxFlow, double perce
     source.GasFlowValue = maxFlow * percent / 100.0;
     source.GasMolarMass = device.FlowUnitUser.GasMolarMass;
     TGasFlowDetails target = device.FlowUnitUser;
-    QString errors, report;
-    if (!ConvertGasFlow(source, target, errors, report))
+    QString errors;
+    if (!ConvertGasFlow(source, target, errors))
         return false;
     value = target.GasFlowValue;
     return true;

@@ -28,6 +28,30 @@ TEST(DataTable, CountsLinesAndKnowsWhenItIsBlank) {
     EXPECT_TRUE(table.IsBlank());
 }
 
+// Lines of every length, a few longer than a chunk: each line and every tail reads back
+// whole wherever the chunks end.
+TEST(DataTable, LinesAndTailsReadBackAcrossChunks) {
+    TDataTable table;
+    QStringList lines;
+    QByteArray whole;
+    QList<qsizetype> starts;
+    for (int i = 0; whole.size() < 3 * TDataTable::ChunkBytes; ++i) {
+        const qsizetype length = i % 2000 == 1000 ? TDataTable::ChunkBytes + i % 3 : (i * 37) % 300;
+        const QString line = QString(length, QChar(u'a' + i % 26)) + QStringLiteral("µ%1").arg(i);
+        table.Append(line);
+        lines.append(line);
+        starts.append(whole.size());
+        whole += line.toUtf8() + "\r\n";
+    }
+    ASSERT_EQ(table.LineCount(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(table.Line(i), lines.at(i)) << i;
+    EXPECT_EQ(table.Lines(), lines);
+    for (qsizetype first : {qsizetype(-1), qsizetype(0), qsizetype(1), lines.size() / 2, lines.size() - 1})
+        EXPECT_EQ(table.FileText(first), whole.sliced(starts.at(qMax(qsizetype(0), first)))) << first;
+    EXPECT_EQ(table.FileText(lines.size()), QByteArray());
+}
+
 TEST(DataTableFormat, RowPrefixAndCellWidths) {
     SetDecimalSeparator(QLatin1Char(','));
     const QString prefix = DataRowPrefix(LocalTime(2024, 7, 31, 14, 5, 7));

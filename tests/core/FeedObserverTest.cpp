@@ -4,7 +4,7 @@
 
 // What the core tells a live feed: rows as written, log lines with the device they name, and
 // the device table whenever a status in it changed.
-namespace {
+// Outside an anonymous namespace: the fixture holds one, and batched builds refuse that.
 class TRecordingFeed : public TFeedObserver {
 public:
     int Started = 0;
@@ -19,7 +19,6 @@ public:
     void LogLine(const TFeedEvent& Event) override { Events.append(Event); }
     void DevicesChanged(const QList<TFeedDevice>& List) override { Devices.append(List); }
 };
-} // namespace
 
 class FeedObserver : public TCoreFixture {
 protected:

@@ -13,7 +13,7 @@ namespace {
 
 // A stop that fails takes 5 s of polling; allow for a retry besides.
 constexpr int StopTimeoutMs = 20000;
-constexpr int CyclesTimeoutMs = 10000;
+constexpr int PumpCyclesTimeoutMs = 10000;
 
 const QString Dispense100 = ContinuousDispenseCommand(100);
 const QString Dispense200 = ContinuousDispenseCommand(200);
@@ -51,12 +51,12 @@ protected:
     }
 
     bool WaitForSetpoint(double setpoint) {
-        return WaitUntil([&] { return fThread->GUIIn.Setpoint == setpoint; }, CyclesTimeoutMs);
+        return WaitUntil([&] { return fThread->GUIIn.Setpoint == setpoint; }, PumpCyclesTimeoutMs);
     }
 
     bool WaitForFreshCycle() {
         const TMonotonicTime seen = fThread->GUIIn.DataTime;
-        return WaitUntil([&] { return fThread->GUIIn.DataTime > seen; }, CyclesTimeoutMs);
+        return WaitUntil([&] { return fThread->GUIIn.DataTime > seen; }, PumpCyclesTimeoutMs);
     }
 
     QStringList Received() const { return fEmulator.Received("pump"); }
@@ -109,7 +109,7 @@ TEST_F(PSD4ThreadTest, StopWhileDispensingTerminatesAndLeavesThePumpIdle) {
     ASSERT_FALSE(frames.isEmpty());
     EXPECT_EQ(frames.first(), Frame("T"));
     EXPECT_EQ(frames.count(Frame("Q")), frames.size() - 1) << frames.join("|").toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return fThread->isFinished(); }, CyclesTimeoutMs));
+    ASSERT_TRUE(WaitUntil([&] { return fThread->isFinished(); }, PumpCyclesTimeoutMs));
 
     // Only a ready pump answers the identification as expected.
     TPSD4 probe;
@@ -141,10 +141,11 @@ TEST(PSD4ThreadUnconnected, CannotStopAPumpItNeverReachedAndGivesUpWhenTold) {
     thread.GUIOut.Command = Dispense100;
     thread.GUIOut.ToTerminate = true;
     thread.start();
-    ASSERT_TRUE(WaitUntil([&] { return thread.GUIIn.aMessage == "Failed to terminate"; }, CyclesTimeoutMs));
+    ASSERT_TRUE(
+        WaitUntil([&] { return thread.GUIIn.aMessage == "Failed to terminate"; }, PumpCyclesTimeoutMs));
 
     thread.requestInterruption();
-    ASSERT_TRUE(WaitUntil([&] { return thread.isFinished(); }, CyclesTimeoutMs));
+    ASSERT_TRUE(WaitUntil([&] { return thread.isFinished(); }, PumpCyclesTimeoutMs));
     EXPECT_FALSE(thread.GUIIn.IsTerminated);
 }
 

@@ -138,8 +138,13 @@ TEST(ConvertGasFlow, ConvertsBetweenMassAndVolumeUnits) {
     for (auto c : cases) {
         c.from.GasFlowValue = c.value;
         c.to.GasMolarMass = 99;
+        // The engine's conversion, which writes no account, comes to the very same value.
+        TGasFlowDetails quiet = c.to;
+        QString quietError;
+        ASSERT_TRUE(ConvertGasFlow(c.from, quiet, quietError)) << c.name;
         QString error, report;
         ASSERT_TRUE(ConvertGasFlow(c.from, c.to, error, report)) << c.name << error.toStdString();
+        EXPECT_EQ(quiet.GasFlowValue, c.to.GasFlowValue) << c.name;
         EXPECT_NEAR(c.to.GasFlowValue, c.expected, std::fabs(c.expected) * 1e-9) << c.name;
         EXPECT_EQ(c.to.GasMolarMass, c.from.GasMolarMass) << c.name;
         EXPECT_TRUE(error.isEmpty()) << c.name;
@@ -193,6 +198,9 @@ TEST(ConvertGasFlow, RefusesWithEveryReasonAndLeavesTargetAlone) {
         c.to.GasFlowValue = 7;
         c.to.GasMolarMass = 3;
         QString error = QStringLiteral("stale"), report;
+        EXPECT_FALSE(ConvertGasFlow(c.from, c.to, error)) << c.name;
+        EXPECT_EQ(error.toStdString(), c.error) << c.name;
+        error = QStringLiteral("stale");
         EXPECT_FALSE(ConvertGasFlow(c.from, c.to, error, report)) << c.name;
         EXPECT_EQ(error.toStdString(), c.error) << c.name;
         EXPECT_EQ(c.to.GasFlowValue, 7) << c.name;

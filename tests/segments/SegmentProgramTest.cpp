@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kDemoProgram = QStringLiteral("1 100 Ramp\r\n2 100 Step Some_random_comment\r\n2.5 30 Ramp\r\n"
+const QString kProgramText = QStringLiteral("1 100 Ramp\r\n2 100 Step Some_random_comment\r\n2.5 30 Ramp\r\n"
                                             "3 50 Step\r\n3.5 30 Step\r\n4 0 Ramp");
 
 // A record whose every field differs from anything a read would produce.
@@ -29,20 +29,20 @@ TEST(SegmentCount, CountsLinesWhateverTheLineBreak) {
                  {"a\rb\nc", 3}, {"a\n\nb", 3},   {"\r\n", 1},         {"a\r\n\r\n", 2}};
     for (const auto& c : cases)
         EXPECT_EQ(SegmentCount(QString::fromLatin1(c.text)), c.count) << c.text;
-    EXPECT_EQ(SegmentCount(kDemoProgram), 6);
+    EXPECT_EQ(SegmentCount(kProgramText), 6);
 }
 
 TEST(ReadSegment, ReadsFieldsAsWritten) {
     TOperatorMessageCapture capture;
     TSegment s;
-    ReadSegment(1, kDemoProgram, s);
+    ReadSegment(1, kProgramText, s);
     EXPECT_DOUBLE_EQ(s.Time, 2);
     EXPECT_DOUBLE_EQ(s.Setpoint, 100);
     EXPECT_EQ(s.aType, QStringLiteral("Step"));
     EXPECT_EQ(s.Index, 1);
     EXPECT_EQ(s.Note, QStringLiteral("Some_random_comment"));
 
-    ReadSegment(2, kDemoProgram, s);
+    ReadSegment(2, kProgramText, s);
     EXPECT_DOUBLE_EQ(s.Time, 2.5);
     EXPECT_EQ(s.Note, QString()); // a line without a note clears the one read before
 
@@ -174,7 +174,7 @@ TEST(ValidateSegmentProgram, BoundsMessagesUseTheSystemSeparator) {
 TEST(SegmentList, RowsShowFieldsAsWrittenAndNotesWithBlanks) {
     TOperatorMessageCapture capture;
     TSegmentList list{{QStringLiteral("old"), {}}};
-    SegmentsToListView(kDemoProgram + QStringLiteral("\r\n"), list);
+    SegmentsToListView(kProgramText + QStringLiteral("\r\n"), list);
     ASSERT_EQ(list.size(), 6);
     EXPECT_EQ(list[0].Caption, QStringLiteral("1"));
     EXPECT_EQ(list[0].SubItems, QStringList({"100", "Ramp"}));
@@ -182,7 +182,7 @@ TEST(SegmentList, RowsShowFieldsAsWrittenAndNotesWithBlanks) {
     EXPECT_EQ(list[2].Caption, QStringLiteral("2.5"));
     EXPECT_TRUE(capture.Messages().isEmpty());
     // The list gives back the same program.
-    EXPECT_EQ(ListViewToSegments(list), kDemoProgram);
+    EXPECT_EQ(ListViewToSegments(list), kProgramText);
 }
 
 TEST(SegmentList, ShortLineStopsFillingAndKeepsEarlierRows) {

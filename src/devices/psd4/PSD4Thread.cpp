@@ -14,7 +14,7 @@ constexpr unsigned long IdleWaitMs = 250;
 // A pump whose command does not change is asked for its status this often.
 constexpr qint64 IdlePollMs = 3000;
 // After an exchange the pump did not answer (or the port is gone), the next waits this long.
-constexpr int FailedCycleWaitMs = 1000;
+constexpr int PumpFailedCycleWaitMs = 1000;
 
 } // namespace
 
@@ -80,7 +80,7 @@ void TPSD4Thread::Execute() {
         // A driver that never connected sends nothing and fails at once, and a pump that does
         // not answer, refuses or reports an error is not asked again at once: do not spin.
         if (exchanged && (Pump->State() == ps_Undefined || ThreadOut.CommState != csAnswering))
-            PauseMs(FailedCycleWaitMs);
+            PauseMs(PumpFailedCycleWaitMs);
         ThreadOut.DataTime = MonotonicNow();
     }
     Synchronize(); // lets the user-interface side see IsTerminated
