@@ -175,6 +175,16 @@ void AddBlock(QStringList& lines, const QString& block) {
     lines += blockLines;
 }
 
+// The pure gases side by side, each with its share of the moles.
+TGasItem PureComponents(const TGasItem& mixture) {
+    TGasItem flat;
+    mixture.Clone(flat);
+    flat.Components.clear();
+    AppendElementalComponents(mixture, flat);
+    PopulateComponentPartialPressures(flat);
+    return flat;
+}
+
 void AddMixtureReport(const TGasItem& mixture, QStringList& lines) {
     lines << QStringLiteral("Mixture: '") + mixture.NameShort + QLatin1Char('\'') << QString();
     AddBlock(lines, InputsReport(mixture));
@@ -182,12 +192,7 @@ void AddMixtureReport(const TGasItem& mixture, QStringList& lines) {
     QString elemental;
     AddBlock(lines, ElementalFlowReport(mixture, elemental));
 
-    // The pure gases side by side, each with its share of the moles.
-    TGasItem flat;
-    mixture.Clone(flat);
-    flat.Components.clear();
-    AppendElementalComponents(mixture, flat);
-    PopulateComponentPartialPressures(flat);
+    const TGasItem flat = PureComponents(mixture);
     lines << QStringLiteral("  Partial pressures:");
     AddBlock(lines, PartialPressureReport(flat));
 
@@ -202,11 +207,7 @@ void AddMixtureReport(const TGasItem& mixture, QStringList& lines) {
 
 // The pure gases with their mole fractions: percent, or ppm for traces below 0.1 %.
 void AddMoleFractions(const TGasItem& mixture, double total_gmin, QStringList& lines) {
-    TGasItem flat;
-    mixture.Clone(flat);
-    flat.Components.clear();
-    AppendElementalComponents(mixture, flat);
-    PopulateComponentPartialPressures(flat);
+    const TGasItem flat = PureComponents(mixture);
     lines << QStringLiteral("Mixture (mole fractions):");
     for (const TGasItem& component : flat.Components) {
         const double fraction = component.PartialPressure;
