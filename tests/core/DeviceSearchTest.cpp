@@ -169,4 +169,9 @@ TEST_F(DeviceSearch, PortsWithoutPermissionAreNamedOnceWithTheRemedy) {
     EXPECT_FALSE(message.contains(QStringLiteral("port in use")));
     EXPECT_TRUE(Core.SearchDone());
     EXPECT_EQ(Core.DevicesLocal().Count(), 0);
+
+    // A later search in the same run brings no second permission pop-up.
+    Core.Resetsoftware1Click();
+    Core.Searchdevices1Click();
+    EXPECT_EQ(Messages.Messages().filter(QStringLiteral("dialout")).size(), 1);
 }
