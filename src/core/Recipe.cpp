@@ -218,6 +218,14 @@ void AddMoleFractions(const TGasItem& mixture, double total_gmin, QStringList& l
     lines << QStringLiteral("  Total flow ") + ShownValue(total_gmin) + QStringLiteral(" g/min");
 }
 
+// A named mixture with no components yet, ready to take a recipe's or the devices' gases.
+TGasItem EmptyMixture(const QString& Name) {
+    TGasItem mixture;
+    mixture.Init();
+    mixture.NameShort = Name;
+    return mixture;
+}
+
 } // namespace
 
 int RecipeDeviceIndex(const TDevicesLocal& Devices, const QString& Port, QStringList* Fitting) {
@@ -292,9 +300,7 @@ TRecipeEvaluation EvaluateRecipe(const QString& Recipe, const QString& MixtureNa
                                  const TDevicesLocal& Devices) {
     TRecipeEvaluation result;
     TOperatorMessageCapture messages;
-    TGasItem mixture;
-    mixture.Init();
-    mixture.NameShort = MixtureName;
+    TGasItem mixture = EmptyMixture(MixtureName);
     QString report;
     QString errorText;
     QStringList lines;
@@ -318,9 +324,7 @@ TRecipeEvaluation EvaluateShares(const QList<TDeviceShare>& Shares, const QStrin
                                  const TDevicesLocal& Devices) {
     TRecipeEvaluation result;
     TOperatorMessageCapture messages;
-    TGasItem mixture;
-    mixture.Init();
-    mixture.NameShort = MixtureName;
+    TGasItem mixture = EmptyMixture(MixtureName);
     QStringList lines{QStringLiteral("Devices:")};
     double total_gmin = 0;
     for (const TDeviceShare& share : Shares) {
